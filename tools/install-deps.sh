@@ -7,4 +7,5 @@ $SUDO apt-get update
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
     g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev \
     qt6-base-dev libicu-dev libx11-dev zlib1g-dev binutils libdw-dev libunwind-dev gdb \
-    xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core xfonts-base xfonts-75dpi python3
+    xvfb xauth xdotool x11-utils xclip imagemagick fonts-dejavu-core xfonts-base xfonts-75dpi python3 \
+    libleveldb-dev libjemalloc-dev
