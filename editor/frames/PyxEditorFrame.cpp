@@ -1,6 +1,7 @@
 #include "PyxEditorFrame.h"
 
 #include "BindingSet.h"
+#include "BlankForm.h"
 #include "FieldBinding.h"
 #include "FramePage.h"
 #include "GoneEntities.h"
@@ -94,6 +95,11 @@ TPyxEditorFrame::~TPyxEditorFrame() {
 }
 
 void TPyxEditorFrame::SetDatabase(TPyxDatabase* Database) {
+    // The first call records the pages as the frame built them, before any entity was shown: what they show while
+    // no database is attached.
+    if (!Unattached_)
+        Unattached_ = std::make_unique<TBlankForm>(*pcPages);
+    Attached_.reset();
     Database_ = Database;
     pnlList->setEnabled(Database != nullptr);
     lblSearchResult->clear();
@@ -107,6 +113,9 @@ void TPyxEditorFrame::SetDatabase(TPyxDatabase* Database) {
         Button->setEnabled(Database->LoadAllLanguages);
     Search_ = std::make_unique<TPyxSearch>(Collection(*Database), *lvList);
     Attached(*Database);
+    // The empty pages as this database has them (names editable in every language, the controls its version and
+    // options allow): what the editor shows again when its entity is deleted.
+    Attached_ = std::make_unique<TBlankForm>(*pcPages);
 }
 
 void TPyxEditorFrame::FocusObject(TPyxObject* Entity) {
@@ -294,5 +303,7 @@ void TPyxEditorFrame::EnableEditor(bool Enable) {
 void TPyxEditorFrame::ClearControls() {
     Bindings_->Clear();
     ClearEntity();
+    if (const TBlankForm* Blank = Attached_ ? Attached_.get() : Unattached_.get())
+        Blank->Restore();
     Bindings_->Remember();
 }

@@ -14,6 +14,7 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class TBindingSet;
+class TBlankForm;
 class TFieldBinding;
 class TFramePage;
 class TGoneEntities;
@@ -46,6 +47,11 @@ class TWideStrings;
 //   add each refreshes the choices its controls offer (RefreshChoices); after a delete each drops the rows of the
 //   entities that went and, when its own entity went, empties its editor, and otherwise drops from its controls only
 //   the references to them (PurgeDeleted).
+// - Emptying the editor (a delete that took its entity, a detach) shows every page exactly as it was with no row
+//   picked, on every page and with the same controls enabled: the bindings and ClearEntity drop the entity's values
+//   and the frame's copies, and then the empty form is put back as it was recorded (TBlankForm: as the frame was
+//   built, before the first attach, and with each database attached), so that nothing the entity's load changed
+//   stays, whether or not the frame clears it itself.
 class TPyxEditorFrame : public QWidget {
     Q_OBJECT
 public:
@@ -162,6 +168,10 @@ private:
     TPyxDatabase* Database_ = nullptr;
     std::unique_ptr<TPyxSearch> Search_;
     std::unique_ptr<TBindingSet> Bindings_;
+    // The pages with no entity picked, as the frame built them and as the attached database has them: emptying the
+    // editor shows them so again.
+    std::unique_ptr<TBlankForm> Unattached_;
+    std::unique_ptr<TBlankForm> Attached_;
     std::vector<QAbstractButton*> NameButtons_;
 
     QWidget* pnlList;

@@ -311,7 +311,9 @@ void TframePeople::Attached(TPyxDatabase& Database) {
     framePeoplePreferences->SetDatabase(&Database);
     framePlayingHistory->SetDatabase(Database.LoadPlayingHistories ? &Database : nullptr);
     framePersonLanguages->SetLanguages(&Database.Languages);
-    UpdateControlStates();
+    // The rest of the empty form stays as built (every tab shown, as before the load), so that the pages look the
+    // same before the load, after it and after the person shown was deleted; a person's load applies the rules.
+    LabelsFollowControls();
 }
 
 void TframePeople::AddEntity() {
@@ -489,6 +491,9 @@ void TframePeople::ClearEntity() {
     framePlayingHistory->LoadPerson(nullptr);
     framePersonLanguages->LoadPerson(nullptr);
     LoadedClubTeam_ = LoadedNationalTeam_ = nullptr;
+    // No person type is shown (the frame base puts the empty pages back).
+    ShownType_ = -1;
+    ClubContractShown_ = NationContractShown_ = false;
 }
 
 void TframePeople::SaveEntity(TPyxObject& Entity) {
@@ -987,7 +992,11 @@ void TframePeople::UpdateControlStates() {
     if (!(Player && cbCareerStats->isChecked()))
         for (TSpinEdit* Spin : CareerSpins_)
             Spin->SetValue(0);
-    // 10. Every label as the control it names.
+    // 10.
+    LabelsFollowControls();
+}
+
+void TframePeople::LabelsFollowControls() {
     for (QLabel* Label : findChildren<QLabel*>())
         if (Label->buddy() != nullptr)
             Label->setEnabled(OwnEnabled(Label->buddy()));

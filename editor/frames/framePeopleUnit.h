@@ -194,6 +194,8 @@ private:
     void SaveNationalHalf(TPyxPerson& Person);
     void SaveAttached(TPyxPerson& Person);
 
+    // Every label enabled as the control it names.
+    void LabelsFollowControls();
     void FillJobs();
     void FillSquadContracted();
     void FillLoanSquads();

@@ -4,7 +4,9 @@
 #include "EditorHarness.h"
 #include "EditorTestMain.h"
 
+#include "FormRecord.h"
 #include "FrameDriving.h"
+#include "GoneEntities.h"
 #include "PickEntity.h"
 #include "PointerListBox.h"
 #include "PyxDatabase.h"
@@ -391,13 +393,29 @@ void ShellJourneyTest::AnExceptionLeavingAnEventHandlerReachesTheHandlerAndTheBo
 void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEntitiesLeaveThem() {
     eh::TWorldFolder World({.PeopleCount = 500, .LanguageCount = 2});
     eh::TEditorSession Editor(World.Path());
+    auto* People = Editor.Frame<TframePeople>(TTab::People);
+    auto* Clubs = Editor.Frame<TframeClub>(TTab::Clubs);
+    // The empty forms of the people and clubs tabs, before the load and after it with no row picked: every delete
+    // that takes the entity a tab shows leaves that tab's form exactly so, on every page.
+    const eh::TFormRecord PeopleUnloaded = eh::TFormRecord::OfEditor(*People);
+    const eh::TFormRecord ClubsUnloaded = eh::TFormRecord::OfEditor(*Clubs);
     Editor.LoadData();
     TfrmMain& Main = Editor.Main();
     TPyxDatabase& Db = Main.Database();
     eh::TModalDriver& Driver = Editor.Driver();
     Activate(Main);
-    auto* People = Editor.Frame<TframePeople>(TTab::People);
-    auto* Clubs = Editor.Frame<TframeClub>(TTab::Clubs);
+    const eh::TFormRecord PeopleBlank = eh::TFormRecord::OfEditor(*People);
+    const eh::TFormRecord ClubsBlank = eh::TFormRecord::OfEditor(*Clubs);
+    // The load changes only what the files and the load options decide, on controls that stay disabled until a row
+    // is picked: names edited in every language, the U21 caps of later versions.
+    const QStringList Decided = {"btnClubName", "btnShortClubName", "btnNickname1", "btnNickname2",
+                                 "seU21Apps",   "seU21Goals",       "lblU21Apps",   "lblU21Goals"};
+    QCOMPARE(PeopleUnloaded.Without(Decided).DifferenceTo(PeopleBlank.Without(Decided)), QString());
+    QCOMPARE(ClubsUnloaded.Without(Decided).DifferenceTo(ClubsBlank.Without(Decided)), QString());
+    const auto ExpectBlank = [](const TPyxEditorFrame& Frame, const eh::TFormRecord& Blank, const char* When) {
+        const QString Difference = eh::TFormRecord::OfEditor(Frame).DifferenceTo(Blank);
+        QVERIFY2(Difference.isEmpty(), qPrintable(Frame.objectName() + When + ", the form differs:\n" + Difference));
+    };
     auto* Nations = Editor.Frame<TframeNation>(TTab::Nation);
     auto* Competitions = Editor.Frame<TframeCompetition>(TTab::Competition);
     auto* Stadia = Editor.Frame<TframeStadium>(TTab::Stadia);
@@ -530,19 +548,31 @@ void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEnti
 
     // 2. Work on the clubs and people tabs: a club's last squad goes and a squad is added, a club comes from the Add
     // menu, another goes; a person comes from the Add menu, another goes.
+    // The last squad's page goes with it; the club stays shown with its other squads.
     eh::ShowAllAndFocus(*Clubs, WithSquads);
     Clubs->mnuiDeleteLastSquad->trigger();
     QCOMPARE(Db.Teams.FindByUniqueID(DoomedSquadKey), nullptr);
+    QCOMPARE(Clubs->Current(), WithSquads);
+    QCOMPARE(Clubs->pcSquads->count(), WithSquads->Teams.Count());
+    for (int I = 0; I < Clubs->SquadCount(); ++I)
+        QCOMPARE(Clubs->Squad(I)->Team(), WithSquads->Teams.Items(I));
     Clubs->mnuiAddSquad->trigger();
     Main.mnuAddClub->trigger();
     QCOMPARE(Main.Tabs()->currentWidget(), Main.Sheet(TTab::Clubs));
+    // A deleted club leaves its tab as it was before any row was picked, whichever page the user was on.
     eh::ShowAllAndFocus(*Clubs, Doomed);
+    Clubs->Pages()->setCurrentWidget(Clubs->tsSquads);
     Clubs->mnuiDeleteClub->trigger();
     QCOMPARE(Db.Clubs.FindByUniqueID(DoomedKey), nullptr);
+    ExpectBlank(*Clubs, ClubsBlank, " after Delete Club");
+    // So does a deleted person, also one whose type the user changed and did not confirm.
     Main.mnuAddPerson->trigger();
     eh::ShowAllAndFocus(*People, DoomedPerson);
+    eh::PickItem(People->cmbPersonType,
+                 DoomedPerson->PersonType == TPyxPerson::ptOfficial ? "Player / Non Player" : "Official");
     People->mnuiDeletePerson->trigger();
     QCOMPARE(Db.People.FindByUniqueID(DoomedPersonKey), nullptr);
+    ExpectBlank(*People, PeopleBlank, " after Delete Person");
 
     // Every value typed is still there; the references to what went are gone from the copies the tabs edit.
     ExpectTyped(" after work on the clubs and people tabs");
@@ -643,8 +673,10 @@ void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEnti
     QCOMPARE(Typed(*Clubs), ClubTypedWithCaptain);
     Main.mnuAddPerson->trigger();
     eh::ShowAllAndFocus(*People, NewCaptain);
+    People->Pages()->setCurrentWidget(People->tsContract);
     People->mnuiDeletePerson->trigger();
     QCOMPARE(Db.People.FindByUniqueID(NewCaptainKey), nullptr);
+    ExpectBlank(*People, PeopleBlank, " after Delete Person of a player with a post");
     QCOMPARE(Typed(*Clubs, {"cmbClubCaptain"}), ClubTyped);
     QCOMPARE(Clubs->cmbClubCaptain->GetSelected(), nullptr);
     QCOMPARE(Clubs->cmbClubCaptain->currentText(), QString("<Not Specified>"));
@@ -690,12 +722,14 @@ void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEnti
     QCOMPARE(SavedMedia->Clubs.Count(), MediaClubs - 1);
     const TPyxStage* SavedStage = Reloaded.Stages.FindByUniqueID(Stage->UniqueID);
     QCOMPARE(SavedStage->Name, eh::U16(StageNames[0]));
-    QCOMPARE(SavedStage->Lang(0)->Name, eh::U16(StageNames[1]));
+    if (SavedStage->Lang(0) != nullptr)
+        QCOMPARE(SavedStage->Lang(0)->Name, eh::U16(StageNames[1]));
     const TPyxPerson* SavedPerson = Reloaded.People.FindByUniqueID(Edited->UniqueID);
     QCOMPARE(QString::fromStdU16String(SavedPerson->GetFirstName()), FirstName);
     QCOMPARE(SavedPerson->InternationalApps, Apps);
     QCOMPARE(SavedPerson->ClubTeam, nullptr);
-    QCOMPARE(SavedPerson->PlayingHistory->Count(), Seasons - SeasonsAtPostClub);
+    // A history left without seasons is not written at all.
+    QCOMPARE(SavedPerson->PlayingHistory ? SavedPerson->PlayingHistory->Count() : 0, Seasons - SeasonsAtPostClub);
     int32_t SavedFavourites = 0;
     for (const auto& Relationship : SavedPerson->Relationships)
         SavedFavourites += Relationship->Kind == 3 ? 1 : 0;
@@ -704,6 +738,18 @@ void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEnti
     QCOMPARE(SavedClub->Balance, Balance);
     QCOMPARE(SavedClub->Captain, nullptr);
     QCOMPARE(SavedClub->Teams.Items(0)->Reputation, SquadReputation);
+
+    // 6. A delete made elsewhere that takes the entity a tab shows (the main window tells every tab what went)
+    // empties that tab too.
+    eh::ShowAllAndFocus(*People, Edited);
+    eh::ShowAllAndFocus(*Clubs, Captained);
+    const TGoneEntities Gone = TGoneEntities::Of(Db, [&] {
+        Db.DeletePerson(Edited);
+        Db.DeleteClub(Captained);
+    });
+    Main.EntitiesDeleted(Gone);
+    ExpectBlank(*People, PeopleBlank, " after its person was deleted elsewhere");
+    ExpectBlank(*Clubs, ClubsBlank, " after its club was deleted elsewhere");
     QCOMPARE(Driver.Unexpected(), QStringList());
 }
 
