@@ -15,19 +15,26 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <utility>
 
 namespace {
 
-// Whether the widgets inside Control are its own parts (a spin box's or combo's edit, a list's scroll bars, a
-// selector's edit and button), which the control itself shows and hides.
+// Whether the widgets inside Control are its own parts (a spin box's or combo's edit, a list's scroll bars, a tab
+// row's scroll buttons, a selector's edit and button), which the control itself shows and hides as it lays them out.
 bool Compound(const QWidget& Control) {
     return qobject_cast<const QAbstractSpinBox*>(&Control) != nullptr ||
            qobject_cast<const QComboBox*>(&Control) != nullptr ||
            qobject_cast<const QAbstractScrollArea*>(&Control) != nullptr ||
+           qobject_cast<const QTabBar*>(&Control) != nullptr ||
            qobject_cast<const TframeSelectionSearch*>(&Control) != nullptr;
+}
+
+bool PageOfTabs(const QWidget& Widget) {
+    return qobject_cast<const QStackedWidget*>(Widget.parentWidget()) != nullptr ||
+           qobject_cast<const QTabWidget*>(Widget.parentWidget()) != nullptr;
 }
 
 // A restore of Control's state by Put, run only while Control exists and with its signals blocked.
@@ -64,11 +71,12 @@ void TBlankForm::Record(QWidget& Widget) {
             if (C.testAttribute(Qt::WA_ForceDisabled) == Enabled)
                 C.setEnabled(Enabled);
         }));
-        // A tab widget's pages are shown and hidden by the tab widget, as the user picks tabs.
-        if (qobject_cast<QStackedWidget*>(&Widget) == nullptr) {
+        // A tab widget's pages (and a page out of its tab row, until it is added) are shown and hidden by the tab
+        // widget, as the user picks tabs.
+        if (!PageOfTabs(*Control)) {
             const bool Hidden = Control->isHidden();
             Restores_.push_back(Putting(*Control, [Hidden](QWidget& C) {
-                if (C.isHidden() != Hidden)
+                if (!PageOfTabs(C) && C.isHidden() != Hidden)
                     C.setHidden(Hidden);
             }));
         }

@@ -77,6 +77,8 @@ TframeClub::TframeClub(TPyxNavigator& Navigator, QWidget* Parent)
     auto* SquadsLayout = new QVBoxLayout(tsSquads);
     SquadsLayout->setContentsMargins(2, 2, 2, 2);
     SquadsLayout->addWidget(pcSquads);
+    // Out of the tab row the page is a plain child of the page control, which would show it over its tabs.
+    tsSquads->hide();
     ShowSquadsTab(false);
 
     popmClubs = new QMenu(this);

@@ -92,8 +92,10 @@ void Walk(const QWidget& Root, const QWidget& Widget, const QString& Path, QMap<
         // Qt's own parts of a tab widget or scroll area add nothing to a control's name.
         const QString ControlPath = Name.startsWith("qt_") ? Path : Path + "/" + Name;
         QString Line = Shown(*Control);
-        // A page of a tab widget is hidden while another page is current: that is the user's choice, not the form's.
-        if (Control->isHidden() && qobject_cast<const QStackedWidget*>(&Widget) == nullptr)
+        // A page of a tab widget is hidden while another page is current, the user's choice (which tabs show is
+        // recorded with the tab widget).
+        if (Control->isHidden() && qobject_cast<const QStackedWidget*>(&Widget) == nullptr &&
+            qobject_cast<const QTabWidget*>(&Widget) == nullptr)
             Line += " hidden";
         if (!Control->isEnabledTo(&Root))
             Line += " disabled";
