@@ -375,8 +375,8 @@ def freeze_journey(arguments, marks):
 
 
 def mail_journey(arguments, marks):
-    """A crash whose report is saved and then mailed silently to the loopback mail exchanger: the envelope, the
-    headers, the body (the report) and the attached report file byte for byte; the file goes with the mail. With
+    """A worker's crash whose report is saved and then mailed silently to the loopback mail exchanger: the envelope,
+    the headers, the body (the report) and the attached report file byte for byte; the file goes with the mail. With
     --login the mail goes through the configured server instead, which demands AUTH LOGIN."""
     server = "auth" if arguments.login else "plain"
     outdir = tempfile.mkdtemp(prefix="crashtest-mail-")
@@ -399,8 +399,9 @@ def mail_journey(arguments, marks):
     finally:
         peers.stdin.close()
         peers.wait(timeout=10)
-    if code != 0 or "continued\n" not in output:
-        fail("the program did not go on after mailing (exit code %d)" % code, output + errors)
+    # The mail goes before the box; with nobody at the console to continue, the worker's fault then ends the process.
+    if code != FAULT + signal.SIGSEGV or "continued\n" in output:
+        fail("the process did not end with the fault's code after mailing (exit code %d)" % code, output + errors)
     reports = reports_of(output, ERROR_TEXT)
     if len(reports) != 1:
         fail("%d reports, not one" % len(reports), output)
