@@ -580,13 +580,14 @@ def finish_crashtest(process, timeout, what):
 
 def three_faults_journey(arguments, marks):
     """Three worker threads fault at the same moment while two threads that a library's constructor started before
-    the reporter stand by (one named, one not), once with a thread that blocks every signal standing by too; a handler
-    of the program's takes each report over, so that the program goes on: three reports, one after the other. In each, the failing thread comes first with its creator's line; the faulters still
-    waiting for their own reports are shown where they faulted, those already reported (and ended) are gone; the early
-    threads carry the names the system keeps for them and an unknown creator; every creator is a call of the program's
-    own code. The thread that blocks every signal is named as not paused and costs each report well under half a
-    second. Then a report whose listing step waits for good on a lock that a paused thread holds: the failing thread
-    stops waiting for the exception thread and reports by itself."""
+    the reporter stand by (one named, one not), once with a thread that blocks every signal standing by too; a
+    handler of the program's takes each report over, so that the program goes on: three reports, one after the
+    other. In each, the failing thread comes first with its creator's line; the faulters still waiting for their own
+    reports are shown where they faulted, those already reported (and ended) are gone; the early threads carry the
+    names the system keeps for them and an unknown creator; every creator is a call of the program's own code. The
+    thread that blocks every signal is named as not paused and costs each report well under half a second. Then a
+    report whose listing step waits for good on a lock that a paused thread holds: the failing thread stops waiting
+    for the exception thread and reports by itself."""
     module = os.path.basename(arguments.crashtest)
     environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C")
     environment.pop("DISPLAY", None)
