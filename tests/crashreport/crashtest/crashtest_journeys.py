@@ -1000,10 +1000,11 @@ def main():
                            "CrashWorker" if arguments.thread else "MainCrash"]
         if not any(m.group(3) == "crashtest" and int(m.group(4)) == origin for m in ours):
             fail("the failing thread's trace does not reach crashtest line %d" % origin, report)
-        if arguments.mode not in ("thread-routine", "qt-slot"):
+        if arguments.mode not in ("thread-routine", "thread-throw", "qt-slot"):
             # Every call between the crash and the origin is crashtest's own: a frame of other code there is an old
             # value left on the stack, not a call on the way to the crash. (A thread's routine starts in the
-            # reporter's thread wrapper, and Qt's event loop calls a slot: both lie on the way.)
+            # reporter's thread wrapper, a std::thread's routine in the C++ library's code, optimised into it, and
+            # Qt's event loop calls a slot: all lie on the way.)
             inlined = inlined_lines(trace)
             path = [m for m in (TRACE_LINE.match(line) for i, line in enumerate(trace) if i not in inlined) if m]
             start = next(i for i, m in enumerate(path) if m.group(1) == ours[0].group(1))
