@@ -12,9 +12,6 @@
 // connection of its own, and its loop waits for no lock another thread may hold. Without a display it writes its
 // texts to standard output instead.
 
-// What ended a box: the action of the button pressed (continue, restart or close; the countdown presses one too), or
-// ExceptBoxNotShown when no box could be shown (its texts went to standard output, or nowhere).
-inline constexpr std::int32_t ExceptBoxNotShown = -1;
 // The process's services, filled in by the reporter's start-up.
 extern TExceptBoxServices ExceptBoxServices;
 

@@ -10,6 +10,11 @@
 
 // The action code of the disabled "continue" button of an exception that cannot continue.
 inline constexpr std::int32_t eaCantContinue = 7;
+// What ended a box: the action of the button pressed (continue, restart or close; the countdown presses one too, and
+// a box whose display goes away acts as its default button), or ExceptBoxNotShown when no box could be shown, or it
+// went away with its display before anyone chose while no action was its default (its texts went to standard output,
+// or nowhere).
+inline constexpr std::int32_t ExceptBoxNotShown = -1;
 
 // What the box shows.
 struct TExceptBoxRequest {

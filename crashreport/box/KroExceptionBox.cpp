@@ -281,7 +281,9 @@ std::int32_t TExceptionBox::DefaultExit() const noexcept {
     if (DefaultButton == eaContinueApplication || DefaultButton == eaRestartApplication ||
         DefaultButton == eaCloseApplication)
         return DefaultButton;
-    return Request.CanContinue ? eaContinueApplication : eaCloseApplication;
+    // Nobody chose and no action is the default: the box ends as one that could not be shown, and the reporter
+    // decides as it does without a display.
+    return ExceptBoxNotShown;
 }
 
 void TExceptionBox::End(std::int32_t Action) noexcept {

@@ -27,4 +27,9 @@ struct TExceptionRequest {
     // The reporting thread never goes back to the code that failed: once its report is done it ends (or the process
     // does), and the reports after it leave it out.
     bool ThreadEnds = false;
+    // The program may go on after this failure only because a person chose so: continue pressed in the exception
+    // box. Without that choice (no box could be shown, the report went to the console, no box is shown at all) the
+    // failure ends the process as the same failure in the main thread does, with its FailureCode: a program whose
+    // thread failed never goes on by itself to hang for that thread's work or to end with success.
+    bool ContinueNeedsUser = false;
 };

@@ -95,8 +95,9 @@ void HandleRequestSteps(TExceptionRequest& Request, TPausedThreads& Paused) {
         return;
     // Without a box and without an AutoClose rule nothing else ends a series of restarts of a program that fails at
     // every start: the restart limit does, and the report (decided on before it goes anywhere) says so.
+    const bool Continuable = Request.CanContinue && !Request.ContinueNeedsUser;
     const bool RestartRefused = !ExceptSettings.ShowExceptBox && ExceptSettings.AutoClose == 0 &&
-                                (AutoActionDue(ExceptSettings.AutoRestart) || !Request.CanContinue) &&
+                                (AutoActionDue(ExceptSettings.AutoRestart) || !Continuable) &&
                                 RestartLimitReached();
     if (RestartRefused)
         Report += "\r\n\r\n" + RestartRefusedText();
@@ -112,10 +113,14 @@ void HandleRequestSteps(TExceptionRequest& Request, TPausedThreads& Paused) {
             EndProcess(ReportFailureCode());
         if (Action == eaRestartApplication)
             EndProcess(0);
+        // A box that could not be shown, or that ended without a person pressing continue (its display went away),
+        // leaves a failure that only a person may let pass as it is: the process ends.
+        if (Action != eaContinueApplication && Request.ContinueNeedsUser)
+            Request.CanContinue = false;
     } else if (RestartRefused || AutoActionDue(ExceptSettings.AutoClose)) {
         FireActionHandlers(Request, Report, eaCloseApplication);
         CloseApplication();
-    } else if (AutoActionDue(ExceptSettings.AutoRestart) || !Request.CanContinue) {
+    } else if (AutoActionDue(ExceptSettings.AutoRestart) || !Continuable) {
         FireActionHandlers(Request, Report, eaRestartApplication);
         RestartApplication();
     } else
@@ -282,13 +287,16 @@ void ReportFault(const TFaultRecord& Fault) {
         // A signal that was sent stopped the thread wherever it stood: its trace starts there, but nothing faulted.
         Request.FaultSite = Origin != TSignalOrigin::OtherProcess;
         Request.FailureCode = SignalExitCode(Fault.Signal);
-        // A thread other than the main thread ends and the application goes on; the main thread cannot.
+        // A thread other than the main thread ends and the application may go on, when a person chooses so; the
+        // main thread cannot.
         Request.CanContinue = MayContinue;
+        Request.ContinueNeedsUser = MayContinue;
         Request.ThreadEnds = true;
         CanContinue = ReportException(Request);
     } catch (...) {
-        // Not even the report's message could be had (no memory left): the thread or the process ends all the same.
-        CanContinue = MayContinue;
+        // Not even the report's message could be had (no memory left), so nobody could choose to go on: the process
+        // ends all the same.
+        CanContinue = false;
     }
     if (!MayContinue || !CanContinue)
         EndProcessAfterFault(Fault.Signal);
@@ -322,9 +330,10 @@ void ReportTermination() {
         Request.Object = TExceptObject::Of(Termination);
     }
     // An exception at the outermost level of a thread other than the main thread ends that thread; the program goes
-    // on. terminate() without an exception is a fatal error of the program.
+    // on when a person chooses so. terminate() without an exception is a fatal error of the program.
     const pid_t Self = CurrentThreadId();
     Request.CanContinue = Self != getpid() && !Terminated;
+    Request.ContinueNeedsUser = Request.CanContinue;
     // terminate() without an exception ends the program as abort() would.
     Request.FailureCode = Terminated ? SignalExitCode(SIGABRT) : ExitCodeUncaughtException;
     Request.ThreadEnds = true;

@@ -118,6 +118,8 @@ std::string ThreadSection(TComposeState& State, pid_t ThreadId, bool Failing, bo
     Trace.ShowRelativeOffsets = ExceptSettings.TraceFlagB;
     Trace.Progress = &Progress;
     Trace.ThreadStart = CreatorAddress;
+    std::vector<TStackTraceEntry> Entries;
+    Trace.Entries = &Entries;
     std::uintptr_t FunctionEntry = 0, Highlight = 0;
     const pid_t Self = CurrentThreadId();
     std::string Text;
@@ -192,9 +194,22 @@ std::string ThreadSection(TComposeState& State, pid_t ThreadId, bool Failing, bo
         return Section + (Failing ? "- ??? ($" + Int64ToHexText(Request.ExceptAddr) + ")" : UnreadableThreadTrace) +
                Unknown + "\r\n";
     if (CreatorAddress != 0) {
-        const std::size_t LastReturn = Text.rfind('\r');
-        if (LastReturn != std::string::npos)
-            Text.insert(LastReturn, "\r\n>> created by " + GetThreadTitle(CreatorThread, true) + " at:");
+        // The creator's place is the trace's last call, with the calls inlined into it listed above it: all of them
+        // go below the header, so that none reads as a frame of the thread's own.
+        std::size_t CreatorLines = 1;
+        if (!Entries.empty()) {
+            const std::uintptr_t At = Entries.back().Address;
+            for (std::size_t I = Entries.size() - 1; I > 0 && Entries[I - 1].Inlined && Entries[I - 1].Address == At;
+                 --I)
+                ++CreatorLines;
+        }
+        // The header ends the line before the creator's first: it goes before that line's break. A trace of nothing
+        // but the creator's place gets none.
+        std::size_t Start = Text.size();
+        for (std::size_t Line = 0; Line < CreatorLines && Start != std::string::npos; ++Line)
+            Start = Start == 0 ? std::string::npos : Text.rfind('\r', Start - 1);
+        if (Start != std::string::npos)
+            Text.insert(Start, "\r\n>> created by " + GetThreadTitle(CreatorThread, true) + " at:");
     }
     return Section + Text + Unknown;
 }

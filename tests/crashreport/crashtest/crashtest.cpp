@@ -3,9 +3,11 @@
 // for those lines in the reports.
 //
 //   crashtest MODE [--thread] [--console] [--box] [--no-box] [--file PATH] [--history] [--countdown SECONDS]
-//             [--mail DNSPORT SMTPPORT] [--mail-login SMTPPORT ACCOUNT PASSWORD] [--automail]
+//             [--mail DNSPORT SMTPPORT] [--mail-login SMTPPORT ACCOUNT PASSWORD] [--automail] [--handler]
 //
-// MODE: null-read, null-write, divide, illegal, breakpoint, abort, throw, thread-routine, qt-slot, stack-overflow,
+// MODE: null-read, null-write, divide, illegal, breakpoint, abort, throw, thread-routine, thread-throw (a std::thread
+// whose routine throws), store-thread (a LevelDB store's own background thread faults in the program's filter policy
+// while the main thread writes), qt-slot, stack-overflow,
 // lock, reporter, trace, two-threads (two worker threads fault at the same moment), freeze (the main thread's event
 // loop stops answering for a while), wait (prints "waiting PID" and sleeps up to a minute for a signal that another
 // process sends), fork (a child of fork ends normally, a second one crashes, then the program itself crashes), atexit
@@ -23,10 +25,13 @@
 // pressing itself after SECONDS. --mail sends reports to bugs@crashtest.example through the loopback peers of
 // tests/crashreport/mailpeers.py (their DNS and SMTP ports), straight by SMTP only; --mail-login sends them through
 // the configured SMTP server on this machine's SMTPPORT instead, logging in with AUTH LOGIN; --automail mails every
-// report silently as soon as it is made.
+// report silently as soon as it is made. --handler registers an exception handler of the program's that takes every
+// report over: it writes "report taken over", an empty line and the report to standard output, and the program goes on
+// (a failed thread ends).
 
 #include "KroConsoleOutput.h"
 #include "KroExceptAdapter.h"
+#include "KroExceptHandlers.h"
 #include "KroExceptHooks.h"
 #include "KroExceptSettings.h"
 #include "KroLinkDisAsm.h"
@@ -35,6 +40,7 @@
 #include "KroThreadRegistry.h"
 #include "PyxApplication.h"
 #include "crashtest_early.h"
+#include "crashtest_store.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -349,6 +355,28 @@ __attribute__((noinline)) void* ThrowingRoutine(void*) {
     throw std::runtime_error("The thread's routine failed"); // crash-mark: RoutineThrow
 }
 
+// A std::thread whose routine lets an exception out: the C++ library ends the program through terminate().
+__attribute__((noinline)) void ThrowFromThread() {
+    throw std::runtime_error("The std::thread's routine failed"); // crash-mark: StdThreadThrow
+}
+
+__attribute__((noinline)) void StdThreadThrow() {
+    const auto Routine = [] {
+        pthread_setname_np(pthread_self(), "thrower");
+        ThrowFromThread(); // crash-mark: ThrowerRoutine
+        Sink += 1;
+    };
+    std::thread Thrower(Routine); // crash-mark: StartThrower
+    Thrower.join();
+    Sink += 1;
+}
+
+// --handler: the program takes each report over itself, as a program that logs its reports does, and goes on.
+void TakeReportOver(bool, const TExceptObject&, std::uintptr_t, std::string& BugReport, bool&, bool& Handled) {
+    WriteConsoleText("report taken over\n\n" + BugReport + "\n");
+    Handled = true;
+}
+
 // The main thread sleeps where a signal from another process finds it.
 __attribute__((noinline)) void WaitForSignal() {
     std::printf("waiting %d\n", static_cast<int>(getpid()));
@@ -431,6 +459,10 @@ void Crash(const std::string& Mode) {
         ManyThreads();
     else if (Mode == "stuck-reporter")
         StuckReporter();
+    else if (Mode == "thread-throw")
+        StdThreadThrow();
+    else if (Mode == "store-thread")
+        FaultInStoreThread(); // crash-mark: StoreStarted
     else if (Mode == "thread-routine") {
         pthread_t Thread;
         pthread_create(&Thread, nullptr, &ThrowingRoutine, nullptr); // crash-mark: StartRoutine
@@ -477,7 +509,7 @@ int main(int Argc, char** Argv) {
         std::fprintf(stderr,
                      "usage: crashtest MODE [--thread] [--console] [--box] [--no-box] [--file PATH] [--history] "
                      "[--countdown SECONDS] [--mail DNSPORT SMTPPORT] [--mail-login SMTPPORT ACCOUNT PASSWORD] "
-                     "[--automail]\n");
+                     "[--automail] [--handler]\n");
         return 2;
     }
     const std::string Mode = Argv[1];
@@ -519,6 +551,8 @@ int main(int Argc, char** Argv) {
             ExceptSettings.MailViaSmtpServer = true;
             ExceptSettings.MailViaMapi = false;
             ExceptSettings.MailViaMailto = false;
+        } else if (Option == "--handler") {
+            ExceptHandlerLists().Except.push_back({false, &TakeReportOver});
         } else if (Option == "--automail") {
             ExceptSettings.AutoMail = true;
         } else if (Option == "--file" && I + 1 < Argc) {

@@ -7,6 +7,7 @@ disassembly with the faulting instruction marked. A report that does not come wi
 import argparse
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -23,40 +24,44 @@ REQUIRED_LABELS = {"date/time         : ", "computer name     : ", "user name   
 ERROR_TEXT = "An error occurred in the application. Please mail the bug report."
 TRACE_LINE = re.compile(r"^([0-9a-f]+) (\S+)\s+(\S+)\s+(\d+) (.*)$")
 
-# mode: (class, message or a pattern, marker of the crashing line, exit code in the main thread, in a worker)
+# mode: (class, message or a pattern, marker of the crashing line, exit code in the main thread, in a worker). Without
+# a person to choose continue in the box (the report goes to the console), a failure ends the process in whichever
+# thread it came: a fault with 128 + its signal, an exception that leaves a thread's routine with 70.
 FAULT = 128
 UNCAUGHT_EXCEPTION = 70
+SEGV = FAULT + signal.SIGSEGV
+ACCESS_READ = r"Access violation at address \$[0-9A-F]+ in module 'crashtest'\. Read of address \$0\."
+ACCESS_WRITE = r"Access violation at address \$[0-9A-F]+ in module 'crashtest'\. Write of address \$0\."
 MODES = {
-    "null-read": ("KroException", r"Access violation at address \$[0-9A-F]+ in module 'crashtest'\. Read of address \$0\.",
-                  "NullRead", FAULT + signal.SIGSEGV, 0),
-    "null-write": ("KroException",
-                   r"Access violation at address \$[0-9A-F]+ in module 'crashtest'\. Write of address \$0\.",
-                   "NullWrite", FAULT + signal.SIGSEGV, 0),
-    "divide": ("KroException", r"Division by zero\.", "Divide", FAULT + signal.SIGFPE, 0),
-    "illegal": ("KroException", r"Illegal instruction \(SIGILL\)\.", "Illegal", FAULT + signal.SIGILL, 0),
-    "breakpoint": ("KroException", r"Trace/breakpoint trap \(SIGTRAP\)\.", "Breakpoint", FAULT + signal.SIGTRAP, 0),
+    "null-read": ("KroException", ACCESS_READ, "NullRead", SEGV, SEGV),
+    "null-write": ("KroException", ACCESS_WRITE, "NullWrite", SEGV, SEGV),
+    "divide": ("KroException", r"Division by zero\.", "Divide", FAULT + signal.SIGFPE, FAULT + signal.SIGFPE),
+    "illegal": ("KroException", r"Illegal instruction \(SIGILL\)\.", "Illegal", FAULT + signal.SIGILL,
+                FAULT + signal.SIGILL),
+    "breakpoint": ("KroException", r"Trace/breakpoint trap \(SIGTRAP\)\.", "Breakpoint", FAULT + signal.SIGTRAP,
+                   FAULT + signal.SIGTRAP),
     # abort() sends the signal to its own thread: the program's own, not another process's.
     "abort": ("KroException", r"Signal SIGABRT \(Aborted\) raised by the program itself\.", "Abort",
-              FAULT + signal.SIGABRT, 0),
+              FAULT + signal.SIGABRT, FAULT + signal.SIGABRT),
     # An exception nobody caught ends the process with the reporter's fixed code for it.
-    "throw": ("std::runtime_error", r"Nobody catches this\.", "Throw", UNCAUGHT_EXCEPTION, 0),
-    "thread-routine": ("std::runtime_error", r"The thread's routine failed\.", "RoutineThrow", 0, 0),
+    "throw": ("std::runtime_error", r"Nobody catches this\.", "Throw", UNCAUGHT_EXCEPTION, UNCAUGHT_EXCEPTION),
+    "thread-routine": ("std::runtime_error", r"The thread's routine failed\.", "RoutineThrow", UNCAUGHT_EXCEPTION,
+                       UNCAUGHT_EXCEPTION),
+    "thread-throw": ("std::runtime_error", r"The std::thread's routine failed\.", "StdThreadThrow",
+                     UNCAUGHT_EXCEPTION, UNCAUGHT_EXCEPTION),
+    # A slot's exception is caught by the application's event handling: the program goes on.
     "qt-slot": ("std::runtime_error", r"The slot failed\.", "SlotThrow", 0, 0),
-    "stack-overflow": ("KroException", r"Stack overflow\.", "Recurse", FAULT + signal.SIGSEGV, 0),
-    "lock": ("KroException",
-             r"Access violation at address \$[0-9A-F]+ in module 'crashtest'\. Write of address \$0\.",
-             "NullWrite", FAULT + signal.SIGSEGV, 0),
-    "reporter": ("KroException",
-                 r"Access violation at address \$[0-9A-F]+ in module 'crashtest'\. Write of address \$0\.",
-                 "FaultInReporter", FAULT + signal.SIGSEGV, 0),
+    "stack-overflow": ("KroException", r"Stack overflow\.", "Recurse", SEGV, SEGV),
+    "lock": ("KroException", ACCESS_WRITE, "NullWrite", SEGV, SEGV),
+    "reporter": ("KroException", ACCESS_WRITE, "FaultInReporter", SEGV, SEGV),
     "trace": (None, None, "Trace", 0, 0),
-    "two-threads": ("KroException",
-                    r"Access violation at address \$[0-9A-F]+ in module 'crashtest'\. Write of address \$0\.",
-                    "NullWrite", 0, 0),
+    "two-threads": ("KroException", ACCESS_WRITE, "NullWrite", SEGV, SEGV),
     "freeze": (None, None, "Freeze", 0, 0),
     "mail": (None, None, "NullWrite", 0, 0),
     "three-faults": (None, None, "NullWrite", 0, 0),
     "qt-x11": (None, None, "SlotThrow", 0, 0),
+    "store-thread": ("KroException", r"Access violation at address \$[0-9A-F]+ in module 'crashtest'\. Write of "
+                     r"address \$0\.", "StoreFilter", SEGV, SEGV),
 }
 FROZEN_TEXT = "The application seems to be frozen."
 UNPAUSABLE = "- ??? (the thread could not be paused)"
@@ -96,18 +101,32 @@ def sections(report):
     return result
 
 
+def split_creator(lines):
+    """A thread's trace lines: its own, the ">> created by" header (None without one) and the creator's place after
+    it."""
+    header = next((i for i, line in enumerate(lines) if line.startswith(">> created by ")), None)
+    if header is None:
+        return lines, None, []
+    return lines[:header], lines[header], lines[header + 1:]
+
+
 def check_creator(title, lines, creator_title, creator_line, report):
-    """The section ends with ">> created by CREATOR at:" and the creator's line in crashtest."""
-    if len(lines) < 2 or lines[-2] != ">> created by " + creator_title + " at:":
+    """The section ends with ">> created by CREATOR at:" and the creator's place in crashtest: the functions inlined
+    into the creating call (a std::thread constructor, optimised), at its address, then the creator's own line."""
+    _, header, creator = split_creator(lines)
+    if header != ">> created by " + creator_title + " at:" or not creator:
         fail("thread '%s' does not name its creator %s" % (title, creator_title), report)
-    match = TRACE_LINE.match(lines[-1])
+    match = TRACE_LINE.match(creator[-1])
     if not match or match.group(3) != "crashtest" or int(match.group(4)) != creator_line:
-        fail("thread '%s' was not created at crashtest line %d: %s" % (title, creator_line, lines[-1]), report)
+        fail("thread '%s' was not created at crashtest line %d: %s" % (title, creator_line, creator[-1]), report)
+    if len(set(line.split(" ", 1)[0] for line in creator)) != 1:
+        fail("thread '%s': the lines below its creator header are not one place with its inlined calls" % title,
+             report)
 
 
 def has_line(lines, line):
     """Whether a trace (before its creator, if any) lists crashtest at that line."""
-    own = lines[:-2] if len(lines) >= 2 and lines[-2].startswith(">> created by ") else lines
+    own = split_creator(lines)[0]
     return any(m and m.group(2) == "crashtest" and m.group(3) == "crashtest" and int(m.group(4)) == line
                for m in (TRACE_LINE.match(entry) for entry in own))
 
@@ -117,7 +136,8 @@ def check_heap_worker(lines, marks, report):
     when the pause came inside the C library, the worker's line that frees or allocates called it, through the
     program's interposed allocator where that keeps a frame (optimised, it passes the call on by a jump and keeps
     none)."""
-    lines = [line for i, line in enumerate(lines[:-2]) if i not in inlined_lines(lines[:-2])]
+    own = split_creator(lines)[0]
+    lines = [line for i, line in enumerate(own) if i not in inlined_lines(own)]
     modules = [line.split()[1] for line in lines]
     path = [TRACE_LINE.match(line) for line in lines]
     worker = next((i for i, m in enumerate(path) if m and m.group(5) == "CrashTest::HeapWorker()"), None)
@@ -228,12 +248,29 @@ def first_trace_line(lines, module):
 
 
 def two_threads_journey(arguments, marks):
-    """Two worker threads fault at the same moment: two whole reports, one after the other, and the program goes
-    on."""
+    """Two worker threads fault at the same moment with nobody to choose continue: the first report ends the process
+    with the fault's code, and shows the other faulter waiting for its own report where it faulted (or still on its way
+    there); no second report comes, and the program does not go on. Then the same with a handler of the program's that
+    takes each report over: two whole reports, one after the other, and the program goes on."""
     code, output, errors = run_crashtest([arguments.crashtest, "two-threads", "--console"])
-    if code != 0 or "continued\n" not in output:
-        fail("the program did not go on after both reports (exit code %d)" % code, output + errors)
+    if code != FAULT + signal.SIGSEGV or "continued\n" in output:
+        fail("a worker's fault without a person to continue did not end the process with %d (exit code %d)" %
+             (FAULT + signal.SIGSEGV, code), output + errors)
     reports = reports_of(output, ERROR_TEXT)
+    if len(reports) != 1:
+        fail("%d reports, not one" % len(reports), output)
+    threads = sections(reports[0])
+    names = [re.sub(r" \(\$[0-9a-f]+\)$", "", title) for title, _ in threads]
+    if names[0] not in ("first faulter", "second faulter"):
+        fail("the report does not start with a faulting thread: " + threads[0][0], reports[0])
+    other = "second faulter" if names[0] == "first faulter" else "first faulter"
+    if other not in names[1:]:
+        fail("the report does not list the other faulter, %s" % other, reports[0])
+
+    code, output, errors = run_crashtest([arguments.crashtest, "two-threads", "--console", "--handler"])
+    if code != 0 or "continued\n" not in output:
+        fail("the program did not go on after both reports it took over (exit code %d)" % code, output + errors)
+    reports = reports_of(output, "report taken over")
     if len(reports) != 2:
         fail("%d reports, not two" % len(reports), output)
     failing = []
@@ -250,7 +287,59 @@ def two_threads_journey(arguments, marks):
         failing.append(title)
     if failing[0] == failing[1]:
         fail("both reports are about the same thread: " + failing[0], output)
-    print("crashtest two-threads: two reports, one after the other")
+    print("crashtest two-threads: one report ends the process; taken over by the program, two one after the other")
+
+
+def store_thread_journey(arguments, marks):
+    """A LevelDB store's own background thread, which the program never started, faults in the program's filter
+    policy while it writes a table; the main thread keeps writing meanwhile. With nobody to choose continue the
+    process ends at once with the fault's code (it must neither hang waiting for the store's thread nor pass as
+    success); the report starts with the store's thread where it faulted, down through the store's code to the thread
+    it was created by, and lists the main thread at its write."""
+    # The store's part of the program is a unit of its own.
+    store = markers(os.path.join(os.path.dirname(arguments.source), "crashtest_store.cpp"))
+    started = time.monotonic()
+    code, output, errors = run_crashtest([arguments.crashtest, "store-thread", "--console"], timeout=60)
+    took = time.monotonic() - started
+    folder = re.search(r"^store (\S+)$", output, re.M)
+    if folder and folder.group(1).startswith("/tmp/crashtest-store-"):
+        shutil.rmtree(folder.group(1), ignore_errors=True)
+    if code != FAULT + signal.SIGSEGV or "continued\n" in output:
+        fail("the store thread's fault did not end the process with %d (exit code %d)" % (FAULT + signal.SIGSEGV, code),
+             output + errors)
+    reports = reports_of(output, ERROR_TEXT)
+    if len(reports) != 1:
+        fail("%d reports, not one" % len(reports), output)
+    report = reports[0]
+    module = os.path.basename(arguments.crashtest)
+    process_id = int(re.search(r"process id        : \$([0-9a-f]+)", report).group(1), 16)
+    main_title = "main thread ($%x)" % process_id
+    threads = sections(report)
+    failing, trace = threads[0]
+    if not re.fullmatch(r"thread \$[0-9a-f]+( \(.*\))?", failing) or failing.startswith("thread $%x" % process_id):
+        fail("the report does not start with the store's unnamed thread: " + failing, report)
+    own, header, creator = split_creator(trace)
+    first = first_trace_line(own, module)
+    if not first or first.group(3) != "crashtest_store" or int(first.group(4)) != store["StoreFilter"]:
+        fail("the store thread's trace does not start where the filter faulted", report)
+    path = [m for m in (TRACE_LINE.match(line) for line in own) if m]
+    if not any(m.group(2) == module and int(m.group(4)) == store["StoreCreateFilter"] for m in path):
+        fail("the store thread's trace lost the filter policy's call", report)
+    if not any(line.split()[1].startswith("libleveldb.so") for line in own if re.match(r"^[0-9a-f]+ ", line)):
+        fail("the store thread's trace does not run through the store's code", report)
+    # The store made its thread, called by the main thread's write: the creator's place is the first of the creating
+    # calls outside the system's libraries, the write, below the header with whatever was inlined there.
+    last = TRACE_LINE.match(creator[-1]) if creator else None
+    if header != ">> created by %s at:" % main_title or not last or last.group(3) != "crashtest_store" or \
+            int(last.group(4)) != store["StoreWrite"]:
+        fail("the store's thread does not name the main thread's write as its creator", report)
+    main = dict(threads).get(main_title)
+    writes = [m for m in (TRACE_LINE.match(line) for line in main or []) if m]
+    if not any(m.group(3) == "crashtest_store" and int(m.group(4)) == store["StoreWrite"] for m in writes) or \
+            not any(m.group(3) == "crashtest" and int(m.group(4)) == marks["StoreStarted"] for m in writes):
+        fail("the main thread is not listed at its write (crashtest_store line %d)" % store["StoreWrite"], report)
+    print("crashtest store-thread: the store's thread faulted, the process ended with %d after %.1f s, the report "
+          "lists the store's thread and the main thread" % (code, took))
 
 
 def freeze_journey(arguments, marks):
@@ -286,8 +375,8 @@ def freeze_journey(arguments, marks):
 
 
 def mail_journey(arguments, marks):
-    """A crash whose report is saved and then mailed silently to the loopback mail exchanger: the envelope, the
-    headers, the body (the report) and the attached report file byte for byte; the file goes with the mail. With
+    """A worker's crash whose report is saved and then mailed silently to the loopback mail exchanger: the envelope,
+    the headers, the body (the report) and the attached report file byte for byte; the file goes with the mail. With
     --login the mail goes through the configured server instead, which demands AUTH LOGIN."""
     server = "auth" if arguments.login else "plain"
     outdir = tempfile.mkdtemp(prefix="crashtest-mail-")
@@ -310,8 +399,9 @@ def mail_journey(arguments, marks):
     finally:
         peers.stdin.close()
         peers.wait(timeout=10)
-    if code != 0 or "continued\n" not in output:
-        fail("the program did not go on after mailing (exit code %d)" % code, output + errors)
+    # The mail goes before the box; with nobody at the console to continue, the worker's fault then ends the process.
+    if code != FAULT + signal.SIGSEGV or "continued\n" in output:
+        fail("the process did not end with the fault's code after mailing (exit code %d)" % code, output + errors)
     reports = reports_of(output, ERROR_TEXT)
     if len(reports) != 1:
         fail("%d reports, not one" % len(reports), output)
@@ -362,7 +452,7 @@ def mail_journey(arguments, marks):
 GDB_FRAME = re.compile(r"^GDBFRAME (\d+) \d+ (\w+) ([0-9a-f]+) (.*)$")
 # Any line of a trace: the address, then the module, unit, line and function as far as known.
 ANY_TRACE_LINE = re.compile(r"^([0-9a-f]+) (\S+)")
-THROWING_MODES = {"throw", "qt-slot", "thread-routine"}
+THROWING_MODES = {"throw", "qt-slot", "thread-routine", "thread-throw"}
 
 
 def gdb_journey(arguments, mode):
@@ -413,9 +503,7 @@ def gdb_journey(arguments, mode):
     if report_start < 0 or not real:
         fail("no report, or no frame in gdb's backtrace", output + errors)
     report = output[report_start + len(ERROR_TEXT) + 2:]
-    trace = sections(report)[0][1]
-    if len(trace) >= 2 and trace[-2].startswith(">> created by "):
-        trace = trace[:-2]
+    trace = split_creator(sections(report)[0][1])[0]
     # A function inlined where the next line's function stands shares its address and precedes it.
     lines = [m for m in (ANY_TRACE_LINE.match(line) for line in trace) if m]
     inlined_at = inlined_lines([m.string for m in lines])
@@ -455,15 +543,17 @@ def gdb_journey(arguments, mode):
 
 def creators_are_the_programs(threads, module, report, what):
     """Every thread's creator is a call of the program's own code: never the reporter's (a value left on the stack by
-    its interposed allocator), never the C++ library's (a std::thread constructor)."""
+    its interposed allocator), never the C++ library's (a std::thread constructor, which optimised code lists only as
+    a call inlined into the program's, below the header with it)."""
     for title, lines in threads:
-        own = [i for i, line in enumerate(lines) if line.startswith(">> created by ")]
-        for index in own:
-            match = TRACE_LINE.match(lines[index + 1]) if index + 1 < len(lines) else None
-            if not match or match.group(2) != module or match.group(3).startswith("Kro") or \
-                    match.group(5).startswith(("std::", "void std::")):
-                fail("%s: thread '%s' names a creator outside the program's own code: %s" %
-                     (what, title, lines[index + 1] if index + 1 < len(lines) else "(none)"), report)
+        _, header, creator = split_creator(lines)
+        if header is None:
+            continue
+        match = TRACE_LINE.match(creator[-1]) if creator else None
+        if not match or match.group(2) != module or match.group(3).startswith("Kro") or \
+                match.group(5).startswith(("std::", "void std::")):
+            fail("%s: thread '%s' names a creator outside the program's own code: %s" %
+                 (what, title, creator[-1] if creator else "(none)"), report)
 
 
 def start_crashtest(command, environment):
@@ -490,20 +580,21 @@ def finish_crashtest(process, timeout, what):
 
 def three_faults_journey(arguments, marks):
     """Three worker threads fault at the same moment while two threads that a library's constructor started before
-    the reporter stand by (one named, one not), once with a thread that blocks every signal standing by too: three
-    reports, one after the other. In each, the failing thread comes first with its creator's line; the faulters still
-    waiting for their own reports are shown where they faulted, those already reported (and ended) are gone; the early
-    threads carry the names the system keeps for them and an unknown creator; every creator is a call of the program's
-    own code. The thread that blocks every signal is named as not paused and costs each report well under half a
-    second. Then a report whose listing step waits for good on a lock that a paused thread holds: the failing thread
-    stops waiting for the exception thread and reports by itself."""
+    the reporter stand by (one named, one not), once with a thread that blocks every signal standing by too; a
+    handler of the program's takes each report over, so that the program goes on: three reports, one after the
+    other. In each, the failing thread comes first with its creator's line; the faulters still waiting for their own
+    reports are shown where they faulted, those already reported (and ended) are gone; the early threads carry the
+    names the system keeps for them and an unknown creator; every creator is a call of the program's own code. The
+    thread that blocks every signal is named as not paused and costs each report well under half a second. Then a
+    report whose listing step waits for good on a lock that a paused thread holds: the failing thread stops waiting
+    for the exception thread and reports by itself."""
     module = os.path.basename(arguments.crashtest)
     environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C")
     environment.pop("DISPLAY", None)
 
     def run_both():
         # Both at once, so that a loaded machine slows both alike.
-        runs = {mode: start_crashtest([arguments.crashtest, mode, "--console"], environment)
+        runs = {mode: start_crashtest([arguments.crashtest, mode, "--console", "--handler"], environment)
                 for mode in ("three-faults", "deaf-faults")}
         outputs, took = {}, {}
         try:
@@ -530,7 +621,7 @@ def three_faults_journey(arguments, marks):
         """Checks every report of both runs; the number of reports that show a faulter waiting where it faulted."""
         shown_anywhere = 0
         for mode, output in outputs.items():
-            reports = reports_of(re.sub(r"reports took \d+ ms\n", "", output), ERROR_TEXT)
+            reports = reports_of(re.sub(r"reports took \d+ ms\n", "", output), "report taken over")
             if len(reports) != 3:
                 fail("%s: %d reports, not three" % (mode, len(reports)), output)
             reported = []
@@ -784,6 +875,8 @@ def main():
         return three_faults_journey(arguments, marks)
     if arguments.mode == "qt-x11":
         return qt_x11_journey(arguments, marks)
+    if arguments.mode == "store-thread":
+        return store_thread_journey(arguments, marks)
     exception_class, message, marker, main_exit, worker_exit = MODES[arguments.mode]
 
     command = [arguments.crashtest, arguments.mode, "--console"] + (["--thread"] if arguments.thread else [])
@@ -868,8 +961,17 @@ def main():
             if not re.fullmatch(r"thread \$[0-9a-f]+", failing):
                 fail("the failing thread is not the unnamed thread: " + failing, report)
             check_creator(failing, trace, main_title, marks["StartRoutine"], report)
-            if "thread result -1\n" not in output:
-                fail("the thread's routine did not end with -1", output)
+            if "thread result" in output:
+                fail("the program went on after the thread's routine failed", output)
+        elif arguments.mode == "thread-throw":
+            # A std::thread, named by its routine, created by the thread that ran the mode; the program ends.
+            if not re.fullmatch(r"thrower \(\$[0-9a-f]+\)", failing):
+                fail("the failing thread is not the thrower: " + failing, report)
+            creator = next((t for t in titles if t.startswith("crash worker ($")), None) if arguments.thread \
+                else main_title
+            if creator is None:
+                fail("the crash worker that started the thrower is not listed", report)
+            check_creator(failing, trace, creator, marks["StartThrower"], report)
         elif arguments.thread:
             if not failing.startswith("crash worker ($"):
                 fail("the failing thread is not the crash worker: " + failing, report)
@@ -894,13 +996,15 @@ def main():
             origin = marks["QtWorkerExec" if arguments.thread else "QtExec"]
         else:
             origin = marks["StartRoutine" if arguments.mode == "thread-routine" else
+                           "ThrowerRoutine" if arguments.mode == "thread-throw" else
                            "CrashWorker" if arguments.thread else "MainCrash"]
         if not any(m.group(3) == "crashtest" and int(m.group(4)) == origin for m in ours):
             fail("the failing thread's trace does not reach crashtest line %d" % origin, report)
-        if arguments.mode not in ("thread-routine", "qt-slot"):
+        if arguments.mode not in ("thread-routine", "thread-throw", "qt-slot"):
             # Every call between the crash and the origin is crashtest's own: a frame of other code there is an old
             # value left on the stack, not a call on the way to the crash. (A thread's routine starts in the
-            # reporter's thread wrapper, and Qt's event loop calls a slot: both lie on the way.)
+            # reporter's thread wrapper, a std::thread's routine in the C++ library's code, optimised into it, and
+            # Qt's event loop calls a slot: all lie on the way.)
             inlined = inlined_lines(trace)
             path = [m for m in (TRACE_LINE.match(line) for i, line in enumerate(trace) if i not in inlined) if m]
             start = next(i for i, m in enumerate(path) if m.group(1) == ours[0].group(1))

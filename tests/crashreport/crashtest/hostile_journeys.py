@@ -205,15 +205,17 @@ def memory_limit_journey(a, marks):
     """Under `ulimit -v 3000000`, as batch systems set it, every kind of report is made whole: a fault in the main
     thread and in a worker, an exception nobody caught, a Qt slot's exception in a worker thread, offscreen and under
     a real X server; under a much tighter limit too."""
+    # (arguments, exit code, failing thread, marker, message, class, made under the tighter limit too)
     cases = [
-        (["null-read"], cj.FAULT + signal.SIGSEGV, "main thread", "NullRead", READ_NULL, "KroException"),
-        (["null-write", "--thread"], 0, "crash worker", "NullWrite", WRITE_NULL, "KroException"),
-        (["throw"], UNCAUGHT_EXCEPTION, "main thread", "Throw", r"Nobody catches this\.", "std::runtime_error"),
-        (["qt-slot", "--thread"], 0, "crash worker", "SlotThrow", r"The slot failed\.", "std::runtime_error"),
+        (["null-read"], cj.FAULT + signal.SIGSEGV, "main thread", "NullRead", READ_NULL, "KroException", False),
+        (["null-write", "--thread"], cj.FAULT + signal.SIGSEGV, "crash worker", "NullWrite", WRITE_NULL,
+         "KroException", True),
+        (["throw"], UNCAUGHT_EXCEPTION, "main thread", "Throw", r"Nobody catches this\.", "std::runtime_error", False),
+        (["qt-slot", "--thread"], 0, "crash worker", "SlotThrow", r"The slot failed\.", "std::runtime_error", True),
     ]
     for limit in (3000000, 250000):
-        for arguments, code, failing, marker, message, exception_class in cases:
-            if limit < 1000000 and code != 0:
+        for arguments, code, failing, marker, message, exception_class, tight in cases:
+            if limit < 1000000 and not tight:
                 continue
             what = "ulimit -v %d, %s" % (limit, " ".join(arguments))
             run = Run([a.crashtest] + arguments + ["--console"], environment(), limit_kib=limit)
@@ -322,7 +324,7 @@ def sent_signal_journey(a, marks):
         print("ok: %s: reported as sent, exit code %d" % (what, cj.FAULT + number))
     # abort() is the program's own signal: named so, with the place it was raised disassembled.
     run = Run([a.crashtest, "abort", "--thread", "--console"], environment())
-    expect_code(run.finish(), 0, "abort in a worker", run.text())
+    expect_code(run.finish(), cj.FAULT + signal.SIGABRT, "abort in a worker", run.text())
     check_report(one_report(run.text(), "abort"), marks, "abort in a worker", "crash worker", None,
                  r"Signal SIGABRT \(Aborted\) raised by the program itself\.", disassembly=True, origin="Abort")
     print("ok: abort() is the program's own signal")
@@ -456,11 +458,13 @@ def internal_error_without_shared_memory(a):
 
 def x_server_gone_journey(a, marks):
     """The X server is killed while the exception box shows, or just after the report is saved and before the box
-    is up: the box counts as closed with its default button (close for the main thread's fault, continue for a
-    worker's), the report file and the console output are whole, and the process ends with its code."""
+    is up: nobody chose and no action is the box's default, so the reporter goes on as without a display (a fault ends
+    the process in whichever thread it came), the report file and the console output are whole, and the process ends
+    with its code."""
     cases = [
         ("box shown, main thread", ["null-write"], "box", cj.FAULT + signal.SIGSEGV, "main thread", "offscreen"),
-        ("box shown, worker thread", ["null-write", "--thread"], "box", 0, "crash worker", "offscreen"),
+        ("box shown, worker thread", ["null-write", "--thread"], "box", cj.FAULT + signal.SIGSEGV, "crash worker",
+         "offscreen"),
         ("before the box", ["null-write"], "file", cj.FAULT + signal.SIGSEGV, "main thread", "offscreen"),
         ("box shown, Qt under xcb", ["qt-slot"], "box", None, "main thread", "xcb"),
     ]
