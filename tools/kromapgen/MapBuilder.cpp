@@ -220,9 +220,7 @@ bool GenerateMap(const std::string& ProgramFile, const std::vector<std::string>&
     if (Ok && Program.Dwarf)
         Ok = ReadDwarfLocations(Fd, Program.CodeStart, Program.CodeEnd, FunctionStarts(Program), Locations, Error);
     close(Fd);
-    std::vector<std::string> WithoutLines;
-    if (Ok)
-        Ok = FindObjectsWithoutLineTables(Objects, WithoutLines, Error);
+    const std::vector<std::string> WithoutLines = Ok ? ObjectsWithoutLineTables(Objects) : std::vector<std::string>{};
     if (Ok)
         AddFiledFunctions(Program, Locations);
     if (!Ok) {

@@ -8,6 +8,6 @@
 // the program alone cannot: the crash reporter's library brings line tables of its own into every program.
 
 // The objects of Objects that hold code (a section of instructions) but no line table (no .debug_line section), in
-// their order. False with Error set when one of them is no ELF file that can be read.
-bool FindObjectsWithoutLineTables(const std::vector<std::string>& Objects, std::vector<std::string>& Without,
-                                  std::string& Error);
+// their order. An object that cannot be read as an ELF file is passed over: the answer only serves a warning, and the
+// link must not fail on it.
+std::vector<std::string> ObjectsWithoutLineTables(const std::vector<std::string>& Objects);
