@@ -1,5 +1,7 @@
 #include "MapBuilder.h"
 
+#include "ObjectLineTables.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -104,6 +106,21 @@ TPackedMapContent::TInlines BuildInlines(const TProgramSymbols& Program, const T
     return Inlines;
 }
 
+// "a.o", "a.o and b.o", "a.o, b.o, c.o and 2 more objects": few enough to read in a build's output.
+std::string NamedObjects(const std::vector<std::string>& Objects) {
+    constexpr std::size_t Named = 3;
+    std::string Text;
+    const std::size_t Listed = Objects.size() <= Named + 1 ? Objects.size() : Named;
+    for (std::size_t I = 0; I < Listed; ++I) {
+        if (I > 0)
+            Text += I + 1 == Objects.size() ? " and " : ", ";
+        Text += Objects[I];
+    }
+    if (Listed < Objects.size())
+        Text += " and " + std::to_string(Objects.size() - Listed) + " more objects";
+    return Text;
+}
+
 } // namespace
 
 TPackedMapContent BuildMapContent(const TProgramSymbols& Program, const TDwarfLocations& Locations) {
@@ -184,7 +201,9 @@ void AddFiledFunctions(const TProgramSymbols& Program, TDwarfLocations& Location
     Locations.Inlined = std::move(Inlined);
 }
 
-bool GenerateMap(const std::string& ProgramFile, std::vector<std::uint8_t>& PackedMap, std::string& Error) {
+bool GenerateMap(const std::string& ProgramFile, const std::vector<std::string>& Objects,
+                 std::vector<std::uint8_t>& PackedMap, std::string& Error, std::string& Warning) {
+    Warning.clear();
     const int Fd = open(ProgramFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0) {
         Error = "cannot open " + ProgramFile + ": " + std::strerror(errno);
@@ -197,15 +216,26 @@ bool GenerateMap(const std::string& ProgramFile, std::vector<std::uint8_t>& Pack
         Error = "the code is larger than a map can describe (2 GiB)";
         Ok = false;
     }
-    if (Ok)
+    // Without DWARF the map still names the functions; DWARF that cannot be read stops the map.
+    if (Ok && Program.Dwarf)
         Ok = ReadDwarfLocations(Fd, Program.CodeStart, Program.CodeEnd, FunctionStarts(Program), Locations, Error);
     close(Fd);
+    const std::vector<std::string> WithoutLines = Ok ? ObjectsWithoutLineTables(Objects) : std::vector<std::string>{};
     if (Ok)
         AddFiledFunctions(Program, Locations);
     if (!Ok) {
         Error = ProgramFile + ": " + Error;
         return false;
     }
-    PackedMap = PackMap(BuildMapContent(Program, Locations));
+    const TPackedMapContent Content = BuildMapContent(Program, Locations);
+    PackedMap = PackMap(Content);
+    const bool AnyLine = std::any_of(Content.Lines.begin(), Content.Lines.end(),
+                                     [](const TPackedMapContent::TLine& L) { return L.LineNumber != 0; });
+    if (!AnyLine)
+        Warning = ProgramFile + " has no line tables (built without -g?): its crash reports name functions without "
+                                "source lines";
+    else if (!WithoutLines.empty())
+        Warning = ProgramFile + ": " + NamedObjects(WithoutLines) + (WithoutLines.size() == 1 ? " has" : " have") +
+                  " no line tables (built without -g?): its crash reports name their functions without source lines";
     return true;
 }

@@ -19,5 +19,9 @@ TPackedMapContent BuildMapContent(const TProgramSymbols& Program, const TDwarfLo
 // gets the file the same way, else the file of no name.
 void AddFiledFunctions(const TProgramSymbols& Program, TDwarfLocations& Locations);
 
-// Everything together: reads the program file and returns its packed map; false with Error set on failure.
-bool GenerateMap(const std::string& ProgramFile, std::vector<std::uint8_t>& PackedMap, std::string& Error);
+// Everything together: reads the program file and returns its packed map; false with Error set on failure. Objects:
+// the program's own objects, if known. A program or objects built without line tables still get their map (the
+// functions from the symbol table, units where it files them, no lines), and Warning then says so, naming the
+// program; it is empty otherwise.
+bool GenerateMap(const std::string& ProgramFile, const std::vector<std::string>& Objects,
+                 std::vector<std::uint8_t>& PackedMap, std::string& Error, std::string& Warning);

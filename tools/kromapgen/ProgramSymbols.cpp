@@ -6,6 +6,7 @@
 #include <elf.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -48,6 +49,15 @@ void ReadSymbols(TElfFileReader& Elf, const std::vector<TElfSection>& Sections, 
     }
 }
 
+// The sections without which libdw finds no DWARF in a file, plain or in the older compressed form.
+bool IsDwarfSection(TElfFileReader& Elf, const std::vector<TElfSection>& Sections, const TElfSection& Section) {
+    for (const std::string_view Name :
+         {".debug_info", ".debug_line", ".debug_frame", ".zdebug_info", ".zdebug_line", ".zdebug_frame"})
+        if (Elf.SectionNameIs(Sections, Section, Name))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool ReadProgramSymbols(const std::string& ProgramFile, TProgramSymbols& Program, std::string& Error) {
@@ -71,9 +81,11 @@ bool ReadProgramSymbols(const std::string& ProgramFile, TProgramSymbols& Program
     Program.CodeEnd = Code->Address + Code->MemorySize;
     Program.Entry = Elf.Header().Entry;
 
-    // A file whose section headers cannot be read has no symbols to give.
+    // A file whose section headers cannot be read has no symbols to give; whether it has DWARF, libdw judges.
     std::vector<TElfSection> Sections;
-    if (Elf.ReadSections(Sections)) {
+    const bool HasSections = Elf.ReadSections(Sections);
+    Program.Dwarf = !HasSections;
+    if (HasSections) {
         const TElfSection* Symtab = nullptr;
         const TElfSection* Dynsym = nullptr;
         for (const TElfSection& Section : Sections) {
@@ -82,6 +94,8 @@ bool ReadProgramSymbols(const std::string& ProgramFile, TProgramSymbols& Program
             else if (Section.Type == SHT_DYNSYM)
                 Dynsym = &Section;
         }
+        for (const TElfSection& Section : Sections)
+            Program.Dwarf = Program.Dwarf || IsDwarfSection(Elf, Sections, Section);
         if (Symtab != nullptr)
             ReadSymbols(Elf, Sections, *Symtab, Program);
         else if (Dynsym != nullptr)

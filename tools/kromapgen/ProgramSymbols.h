@@ -21,6 +21,10 @@ struct TProgramSymbols final {
     std::uint64_t CodeStart = 0; // the executable loadable segment
     std::uint64_t CodeEnd = 0;
     std::uint64_t Entry = 0;
+    // Whether the file has DWARF for libdw to read (a .debug_info, .debug_line or .debug_frame section), or section
+    // headers that cannot be read, so that libdw judges; a program built without -g has none, and its map names
+    // functions without lines.
+    bool Dwarf = false;
     std::vector<TCodeSymbol> Symbols;           // the functions in the code, sorted by address, one per address
     std::vector<TFiledFunction> FiledFunctions; // sorted by address
 };
