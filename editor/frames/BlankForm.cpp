@@ -32,6 +32,7 @@ bool Compound(const QWidget& Control) {
            qobject_cast<const TframeSelectionSearch*>(&Control) != nullptr;
 }
 
+// Whether Widget is a page of a tab widget, or one out of its tab row for now.
 bool PageOfTabs(const QWidget& Widget) {
     return qobject_cast<const QStackedWidget*>(Widget.parentWidget()) != nullptr ||
            qobject_cast<const QTabWidget*>(Widget.parentWidget()) != nullptr;

@@ -10,13 +10,13 @@ class QWidget;
 // they did before any row was picked, also where the entity's load changed what the frame's own clearing does not
 // touch (a control that only follows another, the tabs a person's type shows, a date the contract rules reset).
 //
-// Recorded below a root (the frame's page control): for every control its value, whether it is enabled (as far as
-// the root decides) and whether it is hidden, and for every tab widget which tabs show; the current tab stays where
-// the user left it. Restore puts each back without raising the controls' signals, so that no handler of the frame
-// reacts to a form being emptied. Controls that hold entities or records the frame owns (selectors, pointer combos,
-// lists of copies) are the frame's to empty first (its bindings' Clear and ClearEntity); Restore only empties those
-// that were empty and sets the rest as recorded. Controls made after the recording (a club's squad pages) and
-// controls gone since are left alone.
+// Recorded below a root (the frame's page control): for every control its value, whether it is enabled itself (what
+// its page or panel decides follows from theirs) and whether it is hidden, and for every tab widget which tabs show;
+// the current tab stays where the user left it, and the pages are shown and hidden by their tab widget. Restore puts
+// each back without raising the controls' signals, so that no handler of the frame reacts to a form being emptied.
+// Controls that hold entities or records the frame owns (selectors, pointer combos, lists of copies) are the frame's to
+// empty first (its bindings' Clear and ClearEntity); Restore only empties those that were empty and sets the rest as
+// recorded. Controls made after the recording (a club's squad pages) and controls gone since are left alone.
 class TBlankForm final {
 public:
     // Records what the controls below Root show now.
