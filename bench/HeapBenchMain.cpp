@@ -2,15 +2,16 @@
 // that links kroexcept_install has every malloc, free, new and delete of the process pass through the reporter's
 // definitions first (crashreport/install/KroInterposeHeap.cpp), which hand the call on to the allocator the program
 // would have had without them. kroheapbench runs the same loop of small allocations and frees (kroheaploop) built
-// without the reporter and with it, alternately, several times, and prints the medians and their ratio: through
+// without the reporter and with it, alternately, several times, and prints the medians and their ratios: through
 // malloc and free and through new and delete, with the C library's allocator and, where jemalloc is installed, with
-// jemalloc put first by LD_PRELOAD.
+// jemalloc put first by LD_PRELOAD. The program with the reporter runs twice: as it starts, and after a report has
+// used the report heap (from then on the reporter's functions ask on every call whether the thread makes a report).
 //
 //   kroheapbench [--count N] [--runs R] [--no-jemalloc] [--programs PLAIN HOOKED]
 //
-// The times are the loop's thread processor time (a shared machine's load changes it less than the wall-clock time,
-// which is printed beside it). Beside the ratio of the medians stands the ratio of the fastest runs, which a loaded
-// machine disturbs least. --programs measures other builds of the loop (say, one with an older reporter).
+// The times are the loop's thread processor time (a shared machine's load changes it less than the wall-clock time).
+// Beside the ratio of the medians stands the ratio of the fastest runs, which a loaded machine disturbs least.
+// --programs measures other builds of the loop (say, one with an older reporter), without the run after a report.
 
 #include <algorithm>
 #include <cstdio>
@@ -23,32 +24,26 @@ namespace {
 
 const char* PlainProgram = KROHEAPLOOP_PLAIN;
 const char* HookedProgram = KROHEAPLOOP_HOOKED;
+bool AfterReport = true;
 
-struct TSample {
-    double Cpu = 0;
-    double Wall = 0;
-};
-
-// One run of a loop program: its processor and wall-clock nanoseconds, or false when it failed.
-bool RunLoop(const char* Program, const char* Mode, unsigned long Count, const char* Preload, TSample& Sample) {
+// One run of a loop program: its processor nanoseconds, or a negative number when it failed.
+double RunLoop(const char* Program, const char* Mode, unsigned long Count, const char* Preload, const char* Option) {
     std::string Command;
     if (Preload != nullptr)
         Command = std::string("LD_PRELOAD='") + Preload + "' ";
-    Command += std::string("'") + Program + "' " + Mode + " " + std::to_string(Count);
+    Command += std::string("'") + Program + "' " + Mode + " " + std::to_string(Count) + " " + Option;
     FILE* Output = popen(Command.c_str(), "r");
     if (Output == nullptr)
-        return false;
+        return -1;
     long long Cpu = 0;
     long long Wall = 0;
     const bool Read = std::fscanf(Output, "%lld %lld", &Cpu, &Wall) == 2;
     const int Status = pclose(Output);
     if (!Read || Status != 0) {
         std::fprintf(stderr, "kroheapbench: %s failed\n", Command.c_str());
-        return false;
+        return -1;
     }
-    Sample.Cpu = static_cast<double>(Cpu);
-    Sample.Wall = static_cast<double>(Wall);
-    return true;
+    return static_cast<double>(Cpu);
 }
 
 double Median(std::vector<double> Values) {
@@ -57,33 +52,38 @@ double Median(std::vector<double> Values) {
     return Values.size() % 2 != 0 ? Values[Middle] : (Values[Middle - 1] + Values[Middle]) / 2;
 }
 
-// Runs both programs Runs times, alternating which goes first, and prints one line of medians.
+double Fastest(const std::vector<double>& Values) {
+    return *std::min_element(Values.begin(), Values.end());
+}
+
+// Runs the programs Runs times, each round in another order, and prints one line: each one's median time and time
+// per allocation and free, and the reporter's against the plain program's (medians, fastest runs).
 bool Measure(const char* Title, const char* Mode, unsigned long Count, int Runs, const char* Preload) {
-    std::vector<double> PlainCpu, HookedCpu, PlainWall, HookedWall, Ratios;
+    struct TVariant {
+        const char* Program;
+        const char* Option;
+        std::vector<double> Times;
+    };
+    std::vector<TVariant> Variants = {{PlainProgram, "", {}}, {HookedProgram, "", {}}};
+    if (AfterReport)
+        Variants.push_back({HookedProgram, "--after-report", {}});
     for (int Run = 0; Run < Runs; ++Run) {
-        TSample Plain, Hooked;
-        const bool PlainFirst = Run % 2 == 0;
-        if (PlainFirst && !RunLoop(PlainProgram, Mode, Count, Preload, Plain))
-            return false;
-        if (!RunLoop(HookedProgram, Mode, Count, Preload, Hooked))
-            return false;
-        if (!PlainFirst && !RunLoop(PlainProgram, Mode, Count, Preload, Plain))
-            return false;
-        PlainCpu.push_back(Plain.Cpu);
-        HookedCpu.push_back(Hooked.Cpu);
-        PlainWall.push_back(Plain.Wall);
-        HookedWall.push_back(Hooked.Wall);
-        Ratios.push_back(Hooked.Cpu / Plain.Cpu);
+        for (std::size_t Step = 0; Step < Variants.size(); ++Step) {
+            TVariant& Variant = Variants[(Step + static_cast<std::size_t>(Run)) % Variants.size()];
+            const double Time = RunLoop(Variant.Program, Mode, Count, Preload, Variant.Option);
+            if (Time < 0)
+                return false;
+            Variant.Times.push_back(Time);
+        }
     }
-    const double PerCall = 1e6 / static_cast<double>(Count); // ns a pair, from ms
-    const double Plain = Median(PlainCpu) / 1e6;
-    const double Hooked = Median(HookedCpu) / 1e6;
-    const double Fastest =
-        *std::min_element(HookedCpu.begin(), HookedCpu.end()) / *std::min_element(PlainCpu.begin(), PlainCpu.end());
-    std::printf("%-32s %6.0f ms %5.2f ns %6.0f ms %5.2f ns  %.3fx  %.3fx  (%.2f-%.2f; wall %.0f / %.0f ms)\n", Title,
-                Plain, Plain * PerCall, Hooked, Hooked * PerCall, Hooked / Plain, Fastest,
-                *std::min_element(Ratios.begin(), Ratios.end()), *std::max_element(Ratios.begin(), Ratios.end()),
-                Median(PlainWall) / 1e6, Median(HookedWall) / 1e6);
+    const double Plain = Median(Variants[0].Times);
+    std::printf("%-32s %6.0f ms %5.2f ns", Title, Plain / 1e6, Plain / static_cast<double>(Count));
+    for (std::size_t Index = 1; Index < Variants.size(); ++Index) {
+        const double Time = Median(Variants[Index].Times);
+        std::printf("  %6.0f ms %5.2f ns %.3fx %.3fx", Time / 1e6, Time / static_cast<double>(Count), Time / Plain,
+                    Fastest(Variants[Index].Times) / Fastest(Variants[0].Times));
+    }
+    std::printf("\n");
     std::fflush(stdout);
     return true;
 }
@@ -104,6 +104,7 @@ int main(int Argc, char** Argv) {
         } else if (std::strcmp(Argv[I], "--programs") == 0 && I + 2 < Argc) {
             PlainProgram = Argv[++I];
             HookedProgram = Argv[++I];
+            AfterReport = false;
         } else {
             std::fprintf(stderr,
                          "usage: kroheapbench [--count N] [--runs R] [--no-jemalloc] [--programs PLAIN HOOKED]\n");
@@ -114,10 +115,13 @@ int main(int Argc, char** Argv) {
         std::fprintf(stderr, "kroheapbench: the count and the runs must be positive\n");
         return 2;
     }
-    std::printf("%lu allocations and frees a run, %d runs (thread processor time; a time per allocation and free)\n",
+    std::printf("%lu allocations and frees a run, medians of %d runs (thread processor time; the time of one\n"
+                "allocation and its free; the reporter's ratios to the program without it: medians, fastest runs)\n\n",
                 Count, Runs);
-    std::printf("%-32s %17s %17s  %s  %s  %s\n", "", "without reporter", "with reporter", "median", "fastest",
-                "(each run's ratio)");
+    std::printf("%-32s %17s  %33s", "", "without reporter", "with reporter");
+    if (AfterReport)
+        std::printf("  %33s", "with reporter, after a report");
+    std::printf("\n");
     bool Ok = Measure("malloc/free, C library", "malloc", Count, Runs, nullptr) &&
               Measure("new/delete, C library", "new", Count, Runs, nullptr);
     if (Ok && Jemalloc)

@@ -4,7 +4,10 @@
 // is built twice: once as a plain program and once with the crash reporter put in (kroexcept + kroexcept_install),
 // whose allocator functions then take every call first.
 //
-//   kroheaploop malloc|new COUNT
+//   kroheaploop malloc|new COUNT [--after-report]
+//
+// --after-report (the build with the reporter): the report heap is used once before the loop, as a report uses it,
+// after which the reporter's allocator functions ask on every call whether the calling thread makes a report.
 //
 // Prints the loop's thread processor time and wall-clock time in nanoseconds: "CPU WALL".
 
@@ -13,6 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#if defined(KROHEAPLOOP_WITH_REPORTER)
+#include "KroReportHeap.h"
+#endif
 
 namespace {
 
@@ -52,9 +59,18 @@ long long Nanoseconds(clockid_t Clock) {
 } // namespace
 
 int main(int Argc, char** Argv) {
-    if (Argc != 3 || (std::strcmp(Argv[1], "malloc") != 0 && std::strcmp(Argv[1], "new") != 0)) {
-        std::fprintf(stderr, "usage: kroheaploop malloc|new COUNT\n");
+    if (Argc < 3 || Argc > 4 || (std::strcmp(Argv[1], "malloc") != 0 && std::strcmp(Argv[1], "new") != 0)) {
+        std::fprintf(stderr, "usage: kroheaploop malloc|new COUNT [--after-report]\n");
         return 2;
+    }
+    if (Argc == 4 && std::strcmp(Argv[3], "--after-report") == 0) {
+#if defined(KROHEAPLOOP_WITH_REPORTER)
+        const TReportHeapScope Report;
+        std::free(std::malloc(100));
+#else
+        std::fprintf(stderr, "kroheaploop: this build has no reporter\n");
+        return 2;
+#endif
     }
     const bool Malloc = std::strcmp(Argv[1], "malloc") == 0;
     const unsigned long Count = std::strtoul(Argv[2], nullptr, 10);

@@ -112,8 +112,10 @@ void BusyAllocator() {
     }
 }
 
+// Volatile, so that the optimiser neither knows it null nor drops the write through it.
+int* volatile Nowhere = nullptr;
+
 __attribute__((noinline)) void Crash() {
-    volatile int* Nowhere = nullptr;
     *Nowhere = 1; // crash-mark: ProbeCrash
 }
 
