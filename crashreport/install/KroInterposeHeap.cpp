@@ -253,8 +253,8 @@ void StoreMallocFamily(TMalloc Malloc, TFree Free, TCalloc Calloc, TRealloc Real
     Next.Valloc.store(Valloc != nullptr ? Valloc : &ComposedValloc, Relaxed);
     Next.Pvalloc.store(Pvalloc != nullptr ? Pvalloc : &ComposedPvalloc, Relaxed);
     Next.UsableSize.store(UsableSize != nullptr ? UsableSize : &NoUsableSize, Relaxed);
-    // malloc last: a thread that resolves at the same time as another may then take blocks from the report heap and
-    // give them to the next free, which hands them back to the report heap, but never the other way round.
+    // malloc last: a guarded routine that reads the table while it is filled (a report before the first allocation
+    // found the next allocator) then never takes a block of the next allocator that the table cannot free yet.
     Next.Free.store(Free, Relaxed);
     Next.Calloc.store(Calloc, Relaxed);
     Next.Realloc.store(Realloc, Relaxed);
