@@ -5,6 +5,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace KroReportHeapState {
+__thread bool InScope = false;
+std::atomic<std::uintptr_t> Lowest{UINTPTR_MAX};
+std::atomic<std::uintptr_t> Highest{0};
+} // namespace KroReportHeapState
+
 namespace {
 
 // The heap is made of segments of address space, each backed by memory only where it is touched. The first one is
@@ -46,13 +52,17 @@ TSegment Segments[SegmentCount];
 // No slot at or above this one has ever been claimed: Owns and CarveChunk look no further.
 std::atomic<std::size_t> SlotsUsed{0};
 std::atomic<std::size_t> LastMapped{0};
-// Bounds of every segment: most pointers freed are the C library's, and most lie outside them.
-std::atomic<std::uintptr_t> Lowest{UINTPTR_MAX};
-std::atomic<std::uintptr_t> Highest{0};
 std::atomic<TFreeBlock*> FreeLists[ClassCount];
 std::atomic<bool> Routed{false};
+// Whether a thread has entered a scope or taken a block, and whom to tell (sequentially consistent, so that a hook set
+// while the first use comes runs on one of the two threads at least); Told once a thread has run the hook.
+std::atomic<bool> Used{false};
+std::atomic<void (*)() noexcept> FirstUseHook{nullptr};
+std::atomic<bool> Told{false};
 
-__attribute__((tls_model("initial-exec"))) thread_local bool InScope = false;
+using KroReportHeapState::Highest;
+using KroReportHeapState::InScope;
+using KroReportHeapState::Lowest;
 
 std::size_t ClassOf(std::size_t Size) noexcept {
     std::size_t Class = MinClass;
@@ -159,16 +169,32 @@ void* TakeChunk(std::size_t Class) noexcept {
     }
 }
 
+// Every thread that uses the heap before the hook has run runs it itself (it may run a few times), so that the hook's
+// work is done for the calling thread whenever it goes on to allocate from the heap.
+void NoteUse() noexcept {
+    if (Told.load(std::memory_order_acquire))
+        return;
+    Used.store(true);
+    if (void (*const Hook)() noexcept = FirstUseHook.load()) {
+        Hook();
+        Told.store(true, std::memory_order_release);
+    }
+}
+
 } // namespace
+
+void OnReportHeapFirstUse(void (*Hook)() noexcept) noexcept {
+    FirstUseHook.store(Hook);
+    if (Used.load()) {
+        Hook();
+        Told.store(true, std::memory_order_release);
+    }
+}
 
 bool ReserveReportHeap() noexcept {
     if (ReportHeapReserved() != 0)
         return true;
     return AddSegment(SmallestSegment);
-}
-
-bool InReportHeapScope() noexcept {
-    return InScope;
 }
 
 bool ReportHeapRouted() noexcept {
@@ -180,6 +206,7 @@ void SetReportHeapRouted(bool Value) noexcept {
 }
 
 void* ReportHeapAllocate(std::size_t Size, std::size_t Alignment) noexcept {
+    NoteUse();
     if (Alignment < 16)
         Alignment = 16;
     constexpr std::size_t Largest = std::size_t{1} << (ClassCount - 2);
@@ -199,10 +226,7 @@ void* ReportHeapAllocate(std::size_t Size, std::size_t Alignment) noexcept {
     return reinterpret_cast<void*>(User);
 }
 
-bool ReportHeapOwns(const void* Pointer) noexcept {
-    const auto Address = reinterpret_cast<std::uintptr_t>(Pointer);
-    if (Address < Lowest.load(std::memory_order_relaxed) || Address >= Highest.load(std::memory_order_relaxed))
-        return false;
+bool KroReportHeapState::OwnsWithinBounds(std::uintptr_t Address) noexcept {
     const std::size_t Slots = SlotsUsed.load(std::memory_order_relaxed);
     for (std::size_t Index = 0; Index < Slots; ++Index) {
         const std::uintptr_t Start = Segments[Index].Start.load(std::memory_order_acquire);
@@ -243,6 +267,7 @@ std::size_t ReportHeapReserved() noexcept {
 }
 
 TReportHeapScope::TReportHeapScope() noexcept : Previous(InScope) {
+    NoteUse();
     InScope = true;
 }
 

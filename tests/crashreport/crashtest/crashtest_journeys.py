@@ -134,8 +134,9 @@ def has_line(lines, line):
 def check_heap_worker(lines, marks, report):
     """The heap worker stands wherever it was paused, mostly inside the allocator: its own function is listed, and
     when the pause came inside the C library, the worker's line that frees or allocates called it, through the
-    program's interposed allocator where that keeps a frame (optimised, it passes the call on by a jump and keeps
-    none)."""
+    program's interposed allocator where that keeps frames (the program's malloc and, once a report has used the
+    report heap, the routine that asks whether the thread makes a report; optimised, each passes the call on by a
+    jump and keeps none)."""
     own = split_creator(lines)[0]
     lines = [line for i, line in enumerate(own) if i not in inlined_lines(own)]
     modules = [line.split()[1] for line in lines]
@@ -145,7 +146,7 @@ def check_heap_worker(lines, marks, report):
         fail("the heap worker's trace lost the worker's own function", report)
     if "libc.so.6" in modules[:worker]:
         below = worker - 1
-        if below >= 0 and path[below] and path[below].group(3) == "KroInterposeHeap":
+        while below >= 0 and path[below] and path[below].group(3) == "KroInterposeHeap":
             below -= 1
         if below < 0 or modules[below] != "libc.so.6":
             fail("the heap worker's trace has other frames between the C library's allocator and the worker", report)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -99,6 +100,34 @@ TEST(ReportHeapTest, ScopesNestAndBelongToTheirThread) {
         EXPECT_FALSE(Elsewhere);
     }
     EXPECT_FALSE(InReportHeapScope());
+}
+
+// The program's allocation functions hand every call straight to the allocator until the heap is first used, so the
+// hook that switches them must have run by then, on the thread that uses the heap first, and only then.
+std::atomic<int> HookRuns{0};
+std::atomic<bool> HookRanInScope{false};
+
+void CountHookRun() noexcept {
+    HookRanInScope = HookRanInScope || InReportHeapScope();
+    ++HookRuns;
+}
+
+TEST(ReportHeapTest, TheFirstUseHookRunsBeforeTheFirstScopeAndNoMore) {
+    // Run alone (as ctest runs each test) nothing has used the heap yet and the hook waits for the first use; after
+    // other tests of the same process it runs at once.
+    OnReportHeapFirstUse(&CountHookRun);
+    EXPECT_LE(HookRuns, 1);
+    {
+        TReportHeapScope Scope;
+        EXPECT_EQ(HookRuns, 1);
+        EXPECT_FALSE(HookRanInScope); // before the thread's allocations went to the heap
+        ReportHeapFree(ReportHeapAllocate(100));
+    }
+    std::thread([] { TReportHeapScope Elsewhere; }).join();
+    EXPECT_EQ(HookRuns, 1);
+    // Set after the first use, a hook runs at once.
+    OnReportHeapFirstUse(&CountHookRun);
+    EXPECT_EQ(HookRuns, 2);
 }
 
 } // namespace
