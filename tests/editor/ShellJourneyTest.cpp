@@ -402,6 +402,8 @@ void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEnti
     Editor.LoadData();
     TfrmMain& Main = Editor.Main();
     TPyxDatabase& Db = Main.Database();
+    // The world is sound as loaded, so that whatever the reload at the end finds comes from the journey's work.
+    QCOMPARE(Join(rw::Problems(Db)), QString());
     eh::TModalDriver& Driver = Editor.Driver();
     Activate(Main);
     const eh::TFormRecord PeopleBlank = eh::TFormRecord::OfEditor(*People);
