@@ -50,7 +50,9 @@ void TBuilderBase::FillContract(TContract& Contract) {
     Contract.Short61 = Random_.Short(0, 3);
 }
 
-// A co-owned player has two club contracts, both marked, the co-owner's at the same wage.
+// A co-owned player has two club contracts, both marked, the co-owner's at the same wage. The people files before
+// version 145 have no co-owned field, so nobody there is co-owned: the second club contract would read back as a
+// stray one beside the club contract, which the game never writes.
 void TBuilderBase::AddClubContracts(TPerson& Person, int32_t Team, uint8_t Job, int32_t CoOwnerClub) {
     if (Team < 0 || !JobHasContract(Job))
         return;
@@ -59,7 +61,7 @@ void TBuilderBase::AddClubContracts(TPerson& Person, int32_t Team, uint8_t Job, 
     if (Person.IsPlayer())
         Club.SquadNumber = Random_.Byte(1, 40);
     Person.Contracts.push_back(Club);
-    if (CoOwnerClub >= 0) {
+    if (CoOwnerClub >= 0 && World_.PeopleVersion > 144) {
         Person.Contracts[0].CoOwned = 1;
         TContract CoOwner = TContract::Club(CoOwnerClub);
         FillContract(CoOwner);

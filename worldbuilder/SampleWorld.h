@@ -22,8 +22,9 @@ struct TSampleOptions {
 // - clubs: Northport United (nation 0; first team and reserves), Eastbridge Rovers (nation 1; one team),
 //   Westfield Athletic (nation 3; first team and a kind-11 under-21 squad); the second squads' companion clubs;
 // - people in nation order: a free agent without nation, players with loans, injuries, future transfers, a
-//   co-owned player, a manager, a player/coach (type 3), an official (type 4), a chairman, staff of every kind of
-//   post, relationships of all target types; contracts club first, co-owner second, nation last;
+//   co-owned player (from version 145, whose files first hold the co-owned field), a manager, a player/coach (type 3),
+//   an official (type 4), a chairman, staff of every kind of post, relationships of all target types; contracts club
+//   first, co-owner second, nation last;
 // - stadium moves and capacity changes, club debts of kinds 0, 1, 2, transfer infos of types 5 and 9, award and
 //   competition histories (distinct years per owner), playing histories with tied seasons.
 TWorld SampleWorld(const TSampleOptions& Options = {});

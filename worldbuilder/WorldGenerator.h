@@ -23,8 +23,8 @@ inline constexpr int MaxGeneratedLanguages = 10;
 // clubs), up to 200 nations with national teams (and under-21 teams for the larger ones), leagues, cups and
 // continental competitions with their histories, awards with theirs, cities, stadiums, stadium moves, club debts,
 // media of every scope, shared name pools with their use counts, players, staff, player-coaches and officials
-// with contracts (co-owned players among them), relationships, languages, loans, starting injuries, starting
-// confidences, future transfers, transfer infos of both types, and multi-season playing histories.
+// with contracts (co-owned players among them from version 145), relationships, languages, loans, starting injuries,
+// starting confidences, future transfers, transfer infos of both types, and multi-season playing histories.
 // Throws std::invalid_argument for options outside their ranges.
 TWorld GenerateWorld(const TGeneratorOptions& Options);
 

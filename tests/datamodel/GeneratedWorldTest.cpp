@@ -1,5 +1,6 @@
 #include "PyxDatabase.h"
 
+#include "EditingWorld.h"
 #include "PeopleTestSupport.h"
 #include "SaveOrder.h"
 #include "WorldGenerator.h"
@@ -22,7 +23,8 @@ class GeneratedWorldRoundTrip : public testing::TestWithParam<TCase> {};
 
 // A generated world is in saved form apart from its retired persons and the order of each nation's people, which
 // the save's quicksort changes on every save; the save-order model predicts both, so the bytes of two successive
-// load-and-save cycles are known exactly.
+// load-and-save cycles are known exactly. The world is one the game could have written: as loaded, and after each
+// save, its references, counts and contracts agree.
 TEST_P(GeneratedWorldRoundTrip, EachLoadAndSaveWritesWhatTheSaveOrderPredicts) {
     const TCase C = GetParam();
     wb::TGeneratorOptions Options;
@@ -40,8 +42,10 @@ TEST_P(GeneratedWorldRoundTrip, EachLoadAndSaveWritesWhatTheSaveOrderPredicts) {
     Db.LoadPlayingHistories = C.Histories;
     try {
         Db.Load(In.Str());
+        EXPECT_CONSISTENT(Db);
         Db.Save(Out1.Str());
         Db.Load(Out1.Str());
+        EXPECT_CONSISTENT(Db);
         Db.Save(Out2.Str());
     } catch (const EPyxError& E) {
         FAIL() << E.ClassName() << ": " << E.what();

@@ -112,9 +112,8 @@ TEST(PersonPosts, ACoOwnerIsRefusedWhereTheFilesHaveNoCoOwnedField) {
     wb::TSampleOptions Options = TEditedWorld::DefaultOptions();
     Options.Version = 112;
     TEditedWorld W(wb::SampleWorld(Options));
-    // The sample's co-owned player reads back at this version with the two club contracts its file holds; the
-    // refusal keeps any other player from joining it.
-    const std::string Before = Join(rw::Problems(W.Db()));
+    // Nobody is co-owned in files of this version, and the refusal keeps it so.
+    EXPECT_CONSISTENT(W.Db());
     TPyxPerson* P = W.Person(NorthportPlayer);
     const int32_t Contracts = P->Contracts.Count();
     EXPECT_FALSE(P->SetCoOwner(W.Club(Eastbridge), W.Db().GetVersion()));
@@ -123,7 +122,7 @@ TEST(PersonPosts, ACoOwnerIsRefusedWhereTheFilesHaveNoCoOwnedField) {
     EXPECT_EQ(P->Contracts.GetClubContract()->CoOwned, 0);
     EXPECT_TRUE(P->SetCoOwner(nullptr, W.Db().GetVersion())) << "ending a co-ownership always works";
     TPyxDatabase& Reloaded = W.SaveAndReload();
-    EXPECT_EQ(Join(rw::Problems(Reloaded)), Before);
+    EXPECT_CONSISTENT(Reloaded);
     TPyxPerson* R = Reloaded.People.FindByUniqueID(W.PersonKey(NorthportPlayer));
     EXPECT_EQ(R->Contracts.Count(), Contracts);
     EXPECT_EQ(R->GetCoOwner(), nullptr);

@@ -2,10 +2,15 @@
 
 using namespace ew;
 
-TEST(ReferenceWalk, SampleWorldIsConsistentAsLoaded) {
-    TEditedWorld W;
-    EXPECT_CONSISTENT(W.Db());
-    EXPECT_CONSISTENT(W.SaveAndReload());
+TEST(ReferenceWalk, SampleWorldIsConsistentAsLoadedInEveryVersion) {
+    for (int16_t Version : {112, 145, 147}) {
+        SCOPED_TRACE(Version);
+        wb::TSampleOptions Options = TEditedWorld::DefaultOptions();
+        Options.Version = Version;
+        TEditedWorld W(wb::SampleWorld(Options));
+        EXPECT_CONSISTENT(W.Db());
+        EXPECT_CONSISTENT(W.SaveAndReload());
+    }
 }
 
 TEST(ReferenceWalk, ReportsAReferenceToAnEntityOutsideItsCollection) {

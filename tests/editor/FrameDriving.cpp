@@ -104,12 +104,18 @@ void PickItem(QComboBox* Combo, const QString& Text) {
     const int Index = Combo->findText(Text, Qt::MatchExactly);
     if (Index < 0)
         throw std::runtime_error("no item " + Text.toStdString() + " in " + Combo->objectName().toStdString());
+    PickItemAt(Combo, Index);
+}
+
+void PickItemAt(QComboBox* Combo, int Index) {
+    if (Index < 0 || Index >= Combo->count())
+        throw std::runtime_error("no item " + std::to_string(Index) + " in " + Combo->objectName().toStdString());
     Combo->setFocus();
     QTest::keyClick(Combo, Qt::Key_Home);
     for (int I = 0; I < Index; ++I)
         QTest::keyClick(Combo, Qt::Key_Down);
     if (Combo->currentIndex() != Index)
-        throw std::runtime_error("could not pick " + Text.toStdString());
+        throw std::runtime_error("could not pick " + Combo->itemText(Index).toStdString());
 }
 
 void ClickCheckBox(QCheckBox* Box) {

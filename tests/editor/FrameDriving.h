@@ -52,6 +52,8 @@ void ShowAllAndFocus(TPyxEditorFrame& Frame, const TPyxObject* Entity);
 void TypeInto(QWidget* Edit, const QString& Text);
 // Picks the item with Text in a drop-down list with the keyboard, as a user does; throws when there is none.
 void PickItem(QComboBox* Combo, const QString& Text);
+// The same for the item at Index, where items share their text (two persons of one name).
+void PickItemAt(QComboBox* Combo, int Index);
 // Clicks a check box on its indicator, as a user ticks it.
 void ClickCheckBox(QCheckBox* Box);
 // What each control of Frame shows, one "name=value" line per control: the value a Confirm reads, a combo's item,

@@ -402,6 +402,8 @@ void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEnti
     Editor.LoadData();
     TfrmMain& Main = Editor.Main();
     TPyxDatabase& Db = Main.Database();
+    // The world is sound as loaded, so that whatever the reload at the end finds comes from the journey's work.
+    QCOMPARE(Join(rw::Problems(Db)), QString());
     eh::TModalDriver& Driver = Editor.Driver();
     Activate(Main);
     const eh::TFormRecord PeopleBlank = eh::TFormRecord::OfEditor(*People);
@@ -432,7 +434,14 @@ void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEnti
     // another club's squad) can be deleted.
     const auto Own = [&](const TPyxClub& C) { return Db.TeamStoodFor(C) == nullptr && C.Teams.Count() > 0; };
     TPyxClub* WithSquads = eh::FirstOf(Db.Clubs, [&](TPyxClub& C) { return Own(C) && C.Teams.Count() >= 2; });
-    QVERIFY(WithSquads != nullptr);
+    if (WithSquads == nullptr) {
+        // A small world may have no club with a second squad: the user adds one first.
+        WithSquads = eh::FirstOf(Db.Clubs, Own);
+        QVERIFY(WithSquads != nullptr);
+        eh::ShowAllAndFocus(*Clubs, WithSquads);
+        Clubs->mnuiAddSquad->trigger();
+        QCOMPARE(WithSquads->Teams.Count(), 2);
+    }
     TPyxClub* Doomed = eh::FirstOf(Db.Clubs, [&](TPyxClub& C) { return Own(C) && &C != WithSquads; });
     TPyxPerson* Edited = eh::FirstOf(Db.People, [&](TPyxPerson& P) {
         const TPyxClub* Club = P.ClubTeam != nullptr ? P.ClubTeam->GetClub() : nullptr;
@@ -476,7 +485,14 @@ void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEnti
     if (History->RowCount() == 0)
         History->btnAdd->click();
     History->lvHistory->setCurrentItem(History->lvHistory->topLevelItem(0));
+    // The row's other teams are squads the journey keeps, whatever the world had there: a team of a club deleted on
+    // the way would leave the row with it.
+    TPyxTeam* const Kept = WithSquads->Teams.Items(0);
+    TPyxTeam* const KeptToo = Captained->Teams.Items(0);
     eh::PickInSelector(Driver, History->ssFirstPlaced, DoomedSquad);
+    eh::PickInSelector(Driver, History->ssSecondPlaced, Kept);
+    eh::PickInSelector(Driver, History->ssThirdPlaced, KeptToo);
+    eh::PickInSelector(Driver, History->ssHosts, Kept);
     History->btnOK->click();
     QCOMPARE(History->RowEntry(0)->FirstPlaced, DoomedSquad);
     const int32_t HistoryRowKey = History->RowEntry(0)->UniqueID;
@@ -656,7 +672,7 @@ void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEnti
     Activate(Main);
     const int32_t Balance = Other(Captained->Balance, 1234567);
     TypeIn(Clubs->seBalance, QString::number(Balance));
-    eh::PickItem(Clubs->cmbClubCaptain, TPyxListModel::DisplayName(*NewCaptain));
+    eh::PickItemAt(Clubs->cmbClubCaptain, Clubs->cmbClubCaptain->IndexOf(NewCaptain));
     QCOMPARE(Clubs->cmbClubCaptain->GetSelected(), NewCaptain);
     TframeSquad* Squad = Clubs->Squad(0);
     const int32_t SquadReputation = Captained->Teams.Items(0)->Reputation == 4000 ? 2000 : 4000;
@@ -710,6 +726,10 @@ void ShellJourneyTest::TypedValuesSurviveAddsAndDeletesOnOtherTabsAndDeletedEnti
     const TPyxCompetitionHistory* Row = SavedCompetition->Histories.FindByUniqueID(HistoryRowKey);
     QVERIFY(Row != nullptr);
     QCOMPARE(Row->FirstPlaced, nullptr);
+    QVERIFY(Row->SecondPlaced != nullptr && Row->ThirdPlaced != nullptr && Row->Hosts != nullptr);
+    QCOMPARE(Row->SecondPlaced->UniqueID, Kept->UniqueID);
+    QCOMPARE(Row->ThirdPlaced->UniqueID, KeptToo->UniqueID);
+    QCOMPARE(Row->Hosts->UniqueID, Kept->UniqueID);
     QCOMPARE(Reloaded.Stadiums.FindByUniqueID(Stadium->UniqueID)->Capacity, Capacity);
     QCOMPARE(Reloaded.Cities.FindByUniqueID(City->UniqueID)->Altitude, Altitude);
     QCOMPARE(Reloaded.Continents.FindByUniqueID(Continent->UniqueID)->RegionalStrength, 0.42f);
