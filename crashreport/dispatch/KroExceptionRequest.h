@@ -25,11 +25,10 @@ struct TExceptionRequest {
     pid_t HiddenThread = 0; // left out of the report (the thread of a trace on request)
     pid_t ThreadId = 0;     // the reporting thread (ReportException fills it in)
     // The reporting thread never goes back to the code that failed: once its report is done it ends (or the process
-    // does), and the reports after it leave it out.
+    // does), and the reports after it leave it out. Such a failure lets the program go on only because a person chose
+    // so (continue pressed in the exception box); without that choice (no box could be shown, the report went to the
+    // console, no box is shown at all) it ends the process as the same failure in the main thread does, with its
+    // FailureCode: a program whose thread failed never goes on by itself to hang for that thread's work or to end
+    // with success.
     bool ThreadEnds = false;
-    // The program may go on after this failure only because a person chose so: continue pressed in the exception
-    // box. Without that choice (no box could be shown, the report went to the console, no box is shown at all) the
-    // failure ends the process as the same failure in the main thread does, with its FailureCode: a program whose
-    // thread failed never goes on by itself to hang for that thread's work or to end with success.
-    bool ContinueNeedsUser = false;
 };

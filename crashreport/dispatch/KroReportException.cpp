@@ -95,10 +95,9 @@ void HandleRequestSteps(TExceptionRequest& Request, TPausedThreads& Paused) {
         return;
     // Without a box and without an AutoClose rule nothing else ends a series of restarts of a program that fails at
     // every start: the restart limit does, and the report (decided on before it goes anywhere) says so.
-    const bool Continuable = Request.CanContinue && !Request.ContinueNeedsUser;
+    const bool Continuable = Request.CanContinue && !Request.ThreadEnds;
     const bool RestartRefused = !ExceptSettings.ShowExceptBox && ExceptSettings.AutoClose == 0 &&
-                                (AutoActionDue(ExceptSettings.AutoRestart) || !Continuable) &&
-                                RestartLimitReached();
+                                (AutoActionDue(ExceptSettings.AutoRestart) || !Continuable) && RestartLimitReached();
     if (RestartRefused)
         Report += "\r\n\r\n" + RestartRefusedText();
     if (ExceptSettings.AutoSave && !FireActionHandlers(Request, Report, eaSaveBugReport))
@@ -115,7 +114,7 @@ void HandleRequestSteps(TExceptionRequest& Request, TPausedThreads& Paused) {
             EndProcess(0);
         // A box that could not be shown, or that ended without a person pressing continue (its display went away),
         // leaves a failure that only a person may let pass as it is: the process ends.
-        if (Action != eaContinueApplication && Request.ContinueNeedsUser)
+        if (Action != eaContinueApplication && Request.ThreadEnds)
             Request.CanContinue = false;
     } else if (RestartRefused || AutoActionDue(ExceptSettings.AutoClose)) {
         FireActionHandlers(Request, Report, eaCloseApplication);
@@ -290,7 +289,6 @@ void ReportFault(const TFaultRecord& Fault) {
         // A thread other than the main thread ends and the application may go on, when a person chooses so; the
         // main thread cannot.
         Request.CanContinue = MayContinue;
-        Request.ContinueNeedsUser = MayContinue;
         Request.ThreadEnds = true;
         CanContinue = ReportException(Request);
     } catch (...) {
@@ -333,7 +331,6 @@ void ReportTermination() {
     // on when a person chooses so. terminate() without an exception is a fatal error of the program.
     const pid_t Self = CurrentThreadId();
     Request.CanContinue = Self != getpid() && !Terminated;
-    Request.ContinueNeedsUser = Request.CanContinue;
     // terminate() without an exception ends the program as abort() would.
     Request.FailureCode = Terminated ? SignalExitCode(SIGABRT) : ExitCodeUncaughtException;
     Request.ThreadEnds = true;

@@ -226,14 +226,20 @@ void* ComposedValloc(std::size_t Size) {
     return NextAligned(PageSize(), Size);
 }
 
-void* ComposedPvalloc(std::size_t Size) {
+// What pvalloc hands out: whole pages, at least one; 0 when the size cannot be rounded up.
+std::size_t WholePages(std::size_t Size) {
     const std::size_t Page = PageSize();
     const std::size_t Rounded = Size == 0 ? Page : (Size + Page - 1) & ~(Page - 1);
-    if (Rounded < Size) {
+    return Rounded < Size ? 0 : Rounded;
+}
+
+void* ComposedPvalloc(std::size_t Size) {
+    const std::size_t Rounded = WholePages(Size);
+    if (Rounded == 0) {
         errno = ENOMEM;
         return nullptr;
     }
-    return NextAligned(Page, Rounded);
+    return NextAligned(PageSize(), Rounded);
 }
 
 std::size_t NoUsableSize(void*) {
@@ -304,9 +310,8 @@ void Resolve() {
     Resolving = false;
 }
 
-__attribute__((constructor(101))) void StartRouting() {
+__attribute__((constructor(101))) void ResolveAtStartUp() {
     Resolve();
-    SetReportHeapRouted(true);
 }
 
 void* ReportCalloc(std::size_t Count, std::size_t Size) {
@@ -573,9 +578,8 @@ __attribute__((visibility("default"))) void* valloc(std::size_t Size) {
 __attribute__((visibility("default"))) void* pvalloc(std::size_t Size) {
     if (!Routed())
         return ForwardResolved<&TForward::Pvalloc>(Size);
-    const std::size_t Page = PageSize();
-    const std::size_t Rounded = Size == 0 ? Page : (Size + Page - 1) & ~(Page - 1);
-    return Rounded < Size ? nullptr : ReportHeapAllocate(Rounded, Page);
+    const std::size_t Rounded = WholePages(Size);
+    return Rounded == 0 ? nullptr : ReportHeapAllocate(Rounded, PageSize());
 }
 
 __attribute__((visibility("default"))) std::size_t malloc_usable_size(void* Pointer) {

@@ -53,7 +53,6 @@ TSegment Segments[SegmentCount];
 std::atomic<std::size_t> SlotsUsed{0};
 std::atomic<std::size_t> LastMapped{0};
 std::atomic<TFreeBlock*> FreeLists[ClassCount];
-std::atomic<bool> Routed{false};
 // Whether a thread has entered a scope or taken a block, and whom to tell (sequentially consistent, so that a hook set
 // while the first use comes runs on one of the two threads at least); Told once a thread has run the hook.
 std::atomic<bool> Used{false};
@@ -195,14 +194,6 @@ bool ReserveReportHeap() noexcept {
     if (ReportHeapReserved() != 0)
         return true;
     return AddSegment(SmallestSegment);
-}
-
-bool ReportHeapRouted() noexcept {
-    return Routed.load(std::memory_order_relaxed);
-}
-
-void SetReportHeapRouted(bool Value) noexcept {
-    Routed.store(Value);
 }
 
 void* ReportHeapAllocate(std::size_t Size, std::size_t Alignment) noexcept {

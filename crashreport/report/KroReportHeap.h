@@ -40,10 +40,6 @@ inline bool InReportHeapScope() noexcept {
     return KroReportHeapState::InScope;
 }
 
-// Whether the program's allocation functions are routed through this heap (set by the hook that routes them).
-bool ReportHeapRouted() noexcept;
-void SetReportHeapRouted(bool Routed) noexcept;
-
 // Runs Hook when the heap is first used: on the first thread that enters a TReportHeapScope or takes a block from the
 // heap (on each of them, when several come at once, before it goes on), or at once when that has already happened.
 // Until then no block of the heap is about and no thread allocates from it, so the program's allocation functions

@@ -992,7 +992,7 @@ void TframePeople::UpdateControlStates() {
     if (!(Player && cbCareerStats->isChecked()))
         for (TSpinEdit* Spin : CareerSpins_)
             Spin->SetValue(0);
-    // 10.
+    // 10. Every label as the control it names.
     LabelsFollowControls();
 }
 

@@ -93,9 +93,9 @@ bool ReadProgramSymbols(const std::string& ProgramFile, TProgramSymbols& Program
                 Symtab = &Section;
             else if (Section.Type == SHT_DYNSYM)
                 Dynsym = &Section;
+            else if (!Program.Dwarf)
+                Program.Dwarf = IsDwarfSection(Elf, Sections, Section);
         }
-        for (const TElfSection& Section : Sections)
-            Program.Dwarf = Program.Dwarf || IsDwarfSection(Elf, Sections, Section);
         if (Symtab != nullptr)
             ReadSymbols(Elf, Sections, *Symtab, Program);
         else if (Dynsym != nullptr)
