@@ -119,19 +119,58 @@ void TStackTracer::TakeThrowPath(const TRecordedPath& Path) {
     // return address that lay just below its frame's stack pointer.
     Unwound = TUnwound{};
     const std::uint32_t Count = Path.Count < MaxRecordedFrames ? Path.Count : MaxRecordedFrames;
-    for (std::uint32_t I = 0; I < Count; ++I) {
+    const bool Live = Path.Live.Address != 0 && Path.LiveFrom <= Count;
+    const std::uint32_t Recorded = Live ? Path.LiveFrom : Count;
+    // A frame's return address lies just below its stack pointer at the call.
+    auto SlotOf = [&](std::uint32_t I) -> std::uintptr_t {
+        return Path.Frames[I].Stack > 8 ? Path.Frames[I].Stack - 8 : 0;
+    };
+    for (std::uint32_t I = 0; I < Recorded; ++I) {
         TUnwoundFrame Frame;
         Frame.Address = I == 0 ? ExceptionAddress : Path.Frames[I].Address;
-        if (I > 0 && Path.Frames[I - 1].Stack > 8)
-            Frame.Slot = Path.Frames[I - 1].Stack - 8;
+        Frame.Slot = I > 0 ? SlotOf(I) : 0;
         Unwound.Frames.push_back(Frame);
+    }
+    ChainFramePointer = 0;
+    if (Live) {
+        // From there on the calls still stand on the stack: the unwind tables lead through all of them, as deep as
+        // they go, to the thread's start.
+        std::uint64_t General[NGREG] = {};
+        General[REG_RBX] = Path.Live.Rbx;
+        General[REG_RBP] = Path.Live.Rbp;
+        General[REG_R12] = Path.Live.R12;
+        General[REG_R13] = Path.Live.R13;
+        General[REG_R14] = Path.Live.R14;
+        General[REG_R15] = Path.Live.R15;
+        General[REG_RSP] = Path.Live.Stack;
+        General[REG_RIP] = Path.Live.Address;
+        TUnwindStart Start;
+        Start.InstructionPointer = Recorded == 0 ? ExceptionAddress : Path.Live.Address;
+        Start.ReturnAddress = true;
+        Start.StackPointer = Path.Live.Stack;
+        Start.FramePointer = Path.Live.Rbp;
+        Start.HasFramePointer = true;
+        Start.General = General;
+        TUnwound Rest;
+        Unwinder.Unwind(Start, Rest);
+        Rest.Frames.front().Slot = Recorded > 0 ? SlotOf(Recorded) : 0;
+        Unwound.Frames.insert(Unwound.Frames.end(), Rest.Frames.begin(), Rest.Frames.end());
+        Unwound.Covered = Rest.Covered;
+        Unwound.ReachedEnd = Rest.ReachedEnd;
+        Unwound.Stop = Rest.Stop;
+        Unwound.Folded = Rest.Folded;
+        Unwound.FramePointer = Rest.FramePointer;
+        Unwound.HasFramePointer = Rest.HasFramePointer;
+        if (Unwound.Frames.size() > 1)
+            ChainFramePointer = Rest.HasFramePointer ? Rest.FramePointer : 0;
+        return;
     }
     // A path that ends at a frame without unwind tables goes on above that frame on the live stack, which the
     // handler's calls (all below the frame that caught) have left alone.
     const std::uintptr_t Last = Path.Frames[Count - 1].Stack;
     Unwound.ReachedEnd = Path.Complete;
+    Unwound.Stop = Path.Complete ? TUnwindStop::Outermost : TUnwindStop::NoTables;
     Unwound.Covered = Path.Complete ? StackEnd : Last;
-    ChainFramePointer = 0;
 }
 
 void TStackTracer::CollectPossibleStackItems() {

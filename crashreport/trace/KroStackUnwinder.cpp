@@ -6,14 +6,27 @@
 #include <dlfcn.h>
 #include <libunwind.h>
 #include <sys/ucontext.h>
+#include <time.h>
 
 namespace {
 
-// What one unwinding may read, counted in 64-bit words: a deep recursion of thousands of frames takes a fraction of
-// it, damaged tables that would loop are cut off by it.
-constexpr std::uint64_t MaxReads = std::uint64_t{8} << 20;
-// Frames beyond this many are left to the scan of the stack.
-constexpr std::size_t MaxFrames = 16384;
+// What one step from a frame to its caller may read, counted in 64-bit words: a sound step reads a few dozen, damaged
+// tables that would loop are cut off by it.
+constexpr std::uint64_t MaxReadsPerStep = std::uint64_t{1} << 16;
+// The clock is asked once every so many steps.
+constexpr std::size_t StepsPerClockCheck = 256;
+// The longest block of frames a recursion repeats that is folded as the frames are found.
+constexpr std::size_t MaxFoldedPeriod = 64;
+
+std::uint64_t MonotonicMs() noexcept {
+    timespec Now{};
+    clock_gettime(CLOCK_MONOTONIC, &Now);
+    return static_cast<std::uint64_t>(Now.tv_sec) * 1000 + static_cast<std::uint64_t>(Now.tv_nsec) / 1000000;
+}
+
+bool SameCall(const TUnwoundFrame& A, const TUnwoundFrame& B) noexcept {
+    return A.Address == B.Address && A.AtInstruction == B.AtInstruction && A.SignalReturn == B.SignalReturn;
+}
 
 // The functions of the unwinder library the tracer uses. The library's remote interface is the one whose memory,
 // register and table lookups are callbacks; its table search is the routine its own remote helpers use for a table
@@ -167,6 +180,25 @@ constexpr std::uint8_t SignalReturnCode[] = {0x48, 0xC7, 0xC0, 0x0F, 0x00, 0x00,
 
 } // namespace
 
+bool FoldRecursion(std::vector<TUnwoundFrame>& Frames) noexcept {
+    const std::size_t Count = Frames.size();
+    const TUnwoundFrame& Newest = Frames[Count - 1];
+    for (std::size_t Period = 1; Period <= MaxFoldedPeriod && 2 * Period < Count; ++Period) {
+        if (!SameCall(Frames[Count - 1 - Period], Newest))
+            continue;
+        bool Repeated = true;
+        for (std::size_t T = 1; T < Period && Repeated; ++T)
+            Repeated = SameCall(Frames[Count - 1 - T], Frames[Count - 1 - Period - T]);
+        if (Repeated) {
+            // The frames found last are the older pass through the recursion: the newer one, nearer the failure,
+            // stays.
+            Frames.resize(Count - Period);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsSignalReturn(std::uintptr_t Address) noexcept {
     std::uint8_t Code[sizeof SignalReturnCode];
     return KroSafeRead(Address, Code, sizeof Code) && std::memcmp(Code, SignalReturnCode, sizeof Code) == 0;
@@ -243,13 +275,26 @@ bool TStackUnwinder::EntryOf(std::uintptr_t Address, std::uintptr_t& Start, std:
     if (!Available())
         return false;
     if (!Unwinding)
-        ReadsLeft = MaxReads;
+        ReadsLeft = MaxReadsPerStep;
     unw_proc_info_t Info{};
     if (FindProcInfo(Library.Space, Address, &Info, 0, this) < 0 || Info.start_ip > Address || Info.end_ip <= Address)
         return false;
     Start = static_cast<std::uintptr_t>(Info.start_ip);
     End = static_cast<std::uintptr_t>(Info.end_ip);
     return true;
+}
+
+const TStackUnwinder::TKnownCode& TStackUnwinder::Known(std::uintptr_t Lookup, std::uintptr_t Address,
+                                                        bool AtInstruction) {
+    TKnownCode& Slot = KnownCode[(Lookup ^ (Lookup >> 6)) % KnownCodeSlots];
+    if (Slot.Lookup == Lookup && Lookup != 0)
+        return Slot;
+    Slot = TKnownCode{};
+    Slot.Lookup = Lookup;
+    if (!EntryOf(Lookup, Slot.EntryStart, Slot.EntryEnd))
+        Slot.EntryEnd = 0;
+    Slot.SignalReturn = !AtInstruction && IsSignalReturn(Address);
+    return Slot;
 }
 
 void TStackUnwinder::Unwind(const TUnwindStart& Start, TUnwound& Result) {
@@ -264,31 +309,44 @@ void TStackUnwinder::Unwind(const TUnwindStart& Start, TUnwound& Result) {
     if (!Available() || Start.StackPointer == 0 || Start.InstructionPointer <= 1)
         return;
     Registers = Start;
-    ReadsLeft = MaxReads;
+    ReadsLeft = MaxReadsPerStep;
     Unwinding = true;
     struct TUnwinding {
         bool& Flag;
         ~TUnwinding() { Flag = false; }
     } During{Unwinding};
+    for (TKnownCode& Slot : KnownCode)
+        Slot = TKnownCode{};
     unw_cursor_t Cursor;
     if (Library.InitRemote(&Cursor, Library.Space, this) < 0)
         return;
+    const std::uint64_t Deadline = MonotonicMs() + TimeLimitMs;
     std::uintptr_t Stack = Start.StackPointer;
-    for (;;) {
+    for (std::size_t Steps = 1;; ++Steps) {
+        if (Steps % StepsPerClockCheck == 0 && MonotonicMs() > Deadline) {
+            Result.Stop = TUnwindStop::TimeLimit;
+            return;
+        }
+        if (Result.Frames.size() >= MaxFrames) {
+            Result.Stop = TUnwindStop::FrameLimit;
+            return;
+        }
+        ReadsLeft = MaxReadsPerStep;
         TUnwoundFrame& Current = Result.Frames.back();
         // Where the frame's code stands: a return address stands for the call before it.
         const std::uintptr_t Lookup = Current.AtInstruction ? Current.Address : Current.Address - 1;
-        std::uintptr_t EntryStart = 0, EntryEnd = 0;
-        if (!EntryOf(Lookup, EntryStart, EntryEnd) || Result.Frames.size() >= MaxFrames)
+        const TKnownCode& Code = Known(Lookup, Current.Address, Current.AtInstruction);
+        if (Code.EntryEnd == 0)
             return;
-        Current.FunctionStart = EntryStart;
-        const bool SignalReturn = !Current.AtInstruction && IsSignalReturn(Current.Address);
+        Current.FunctionStart = Code.EntryStart;
+        const bool SignalReturn = Code.SignalReturn;
         Current.SignalReturn = SignalReturn;
         const std::uint64_t MissingBefore = MissingEntries;
         const int Stepped = Library.Step(&Cursor);
         if (Stepped == 0) {
             // The outermost frame: its return address is undefined (the program's or the thread's start).
             Result.ReachedEnd = true;
+            Result.Stop = TUnwindStop::Outermost;
             Result.Covered = StackEnd;
             return;
         }
@@ -299,6 +357,7 @@ void TStackUnwinder::Unwind(const TUnwindStart& Start, TUnwound& Result) {
             return;
         if (Ip == 0) {
             Result.ReachedEnd = true;
+            Result.Stop = TUnwindStop::Outermost;
             Result.Covered = StackEnd;
             return;
         }
@@ -309,10 +368,13 @@ void TStackUnwinder::Unwind(const TUnwindStart& Start, TUnwound& Result) {
         Next.Address = static_cast<std::uintptr_t>(Ip);
         Next.AtInstruction = SignalReturn;
         std::uint64_t Stored = 0;
+        ++ReadsLeft;
         if (!SignalReturn && ReadWord(static_cast<std::uintptr_t>(Sp) - 8, Stored) && Stored == Ip)
             Next.Slot = static_cast<std::uintptr_t>(Sp) - 8;
         Stack = static_cast<std::uintptr_t>(Sp);
         Result.Frames.push_back(Next);
+        if (FoldRecursion(Result.Frames))
+            ++Result.Folded;
         Result.Covered = Stack;
         Result.HasFramePointer = Library.GetRegister(&Cursor, UNW_X86_64_RBP, &Bp) >= 0;
         Result.FramePointer = Result.HasFramePointer ? static_cast<std::uintptr_t>(Bp) : 0;

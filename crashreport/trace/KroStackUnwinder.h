@@ -34,11 +34,24 @@ struct TUnwoundFrame {
     bool SignalReturn = false;        // the kernel's return from a signal handler: no call of the program
 };
 
+// Why unwinding stopped where it did.
+enum class TUnwindStop : std::uint8_t {
+    Outermost, // the thread's first call was reached: nothing above it is a call
+    NoTables,  // code the tables do not cover, or where they lead nowhere sound: the stack above is scanned
+    TimeLimit, // it took longer than a trace may
+    FrameLimit // more calls than a trace keeps, after recursion was folded
+};
+
 struct TUnwound {
-    std::vector<TUnwoundFrame> Frames; // newest first; the first one is where unwinding started
+    // Newest first; the first one is where unwinding started. A recursion is kept once: a block of frames that
+    // repeats the block just before it, address by address, is folded away as the frames are found, so that a
+    // recursion of any depth costs the memory of one pass through it.
+    std::vector<TUnwoundFrame> Frames;
     // The stack below this address holds the frames found and nothing else of the thread's calls.
     std::uintptr_t Covered = 0;
-    bool ReachedEnd = false;         // the outermost frame was reached: nothing above it is a call
+    bool ReachedEnd = false; // the outermost frame was reached: nothing above it is a call
+    TUnwindStop Stop = TUnwindStop::NoTables;
+    std::uint64_t Folded = 0;        // frames folded away as repeats of a recursion
     std::uintptr_t FramePointer = 0; // the frame pointer's value in the last frame found, when known
     bool HasFramePointer = false;
 };
@@ -55,8 +68,12 @@ public:
     // Whether the unwinder library was loaded at start-up; without it nothing is unwound.
     static bool Available() noexcept;
 
-    // Unwinds from Start as far as the tables lead. Result holds at least the start frame.
+    // Unwinds from Start as far as the tables lead, within the time a trace may take. Result holds at least the
+    // start frame.
     void Unwind(const TUnwindStart& Start, TUnwound& Result);
+    // How long one unwinding may take, and how many frames it keeps once recursion is folded.
+    static constexpr std::uint32_t TimeLimitMs = 10000;
+    static constexpr std::size_t MaxFrames = 65536;
     // The code range [Start, End) of the unwind entry that holds Address; false for none.
     bool EntryOf(std::uintptr_t Address, std::uintptr_t& Start, std::uintptr_t& End);
 
@@ -68,8 +85,21 @@ public:
     void NoteMissingEntry() noexcept { ++MissingEntries; }
 
 private:
-    static constexpr std::size_t CacheLines = 4;
+    // Unwind tables are read at the same places over and over (the table's search, the entries of functions that
+    // recur), the stack from the copy: a few lines of what was read elsewhere save most reads.
+    static constexpr std::size_t CacheLines = 32;
     static constexpr std::size_t LineBytes = 256;
+    // The unwind entries and signal returns of the return addresses met last: a recursion meets the same few again
+    // and again.
+    struct TKnownCode {
+        std::uintptr_t Lookup = 0; // 0: empty
+        std::uintptr_t EntryStart = 0;
+        std::uintptr_t EntryEnd = 0; // 0: no entry holds Lookup
+        bool SignalReturn = false;
+    };
+    static constexpr std::size_t KnownCodeSlots = 64;
+
+    const TKnownCode& Known(std::uintptr_t Lookup, std::uintptr_t Address, bool AtInstruction);
 
     TTraceModules& Modules;
     std::uintptr_t StackBegin = 0;
@@ -83,7 +113,12 @@ private:
     bool CacheValid[CacheLines] = {};
     std::size_t NextLine = 0;
     alignas(8) std::uint8_t Cache[CacheLines][LineBytes] = {};
+    TKnownCode KnownCode[KnownCodeSlots];
 };
+
+// Folds the newest frames of Frames (the last ones) when they repeat, address by address, the block of frames just
+// before them, for blocks of up to 64 frames; the start frame never folds. True when a block went.
+bool FoldRecursion(std::vector<TUnwoundFrame>& Frames) noexcept;
 
 // Whether the code at Address is the kernel's return from a signal handler ("mov rax, 15 (rt_sigreturn); syscall"),
 // where a handler's return address points and above which the interrupted thread's registers lie.

@@ -39,6 +39,7 @@
 #include "KroStackTrace.h"
 #include "KroThreadRegistry.h"
 #include "PyxApplication.h"
+#include "crashtest_deep.h"
 #include "crashtest_early.h"
 #include "crashtest_store.h"
 
@@ -461,6 +462,10 @@ void Crash(const std::string& Mode) {
         StuckReporter();
     else if (Mode == "thread-throw")
         StdThreadThrow();
+    else if (Mode == "deep-throw")
+        DeepThrow(); // crash-mark: StartDeepThrow
+    else if (Mode == "pool-overflow")
+        PoolOverflow(); // crash-mark: StartPoolOverflow
     else if (Mode == "store-thread")
         FaultInStoreThread(); // crash-mark: StoreStarted
     else if (Mode == "thread-routine") {
