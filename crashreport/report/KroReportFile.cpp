@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -50,6 +51,12 @@ std::size_t FirstKept(const char* Data, std::size_t Size, std::size_t NewestStar
     return Size - NewestStart < Keep ? NewestStart : Size;
 }
 
+// The line that ends a report the file keeps only the beginning of.
+std::string CutNote(std::size_t MaxSize, std::size_t Length) {
+    return "[...] report cut at the report file's size limit of " + std::to_string(MaxSize) +
+           " bytes; the whole report was " + std::to_string(Length) + " bytes long";
+}
+
 // Brings the file under its cap after a report was written from NewestStart on.
 void TrimReportFile(int File, std::size_t Size, std::size_t NewestStart, std::size_t MaxSize) {
     const std::size_t Keep = MaxSize - MaxSize / 4;
@@ -60,12 +67,20 @@ void TrimReportFile(int File, std::size_t Size, std::size_t NewestStart, std::si
     std::size_t Start = FirstKept(Data, Size, NewestStart, Keep);
     std::size_t Length = Size - Start;
     bool Cut = false;
+    std::string Note;
     if (Start == Size) {
-        // The newest report alone reaches the limit: keep its beginning, up to a line end, and its separator.
+        // The newest report alone reaches the limit: keep its beginning, up to a line end, then a line that says it
+        // was cut and how long it was (where the cap leaves room for it), and its separator.
         Start = NewestStart;
         Length = 0;
-        if (Keep > ReportSeparator.size() + 1) {
-            const std::size_t Room = Keep - ReportSeparator.size() - 1;
+        Note = CutNote(MaxSize, Size - NewestStart - ReportSeparator.size());
+        // (Room for the note's own line end too, when the head ends inside its first line.)
+        const std::size_t NoteRoom = Note.size() + 2;
+        if (Keep <= ReportSeparator.size() + NoteRoom + 1)
+            Note.clear();
+        const std::size_t Reserved = ReportSeparator.size() + (Note.empty() ? 0 : NoteRoom) + 1;
+        if (Keep > Reserved) {
+            const std::size_t Room = Keep - Reserved;
             const std::string_view Head(Data + Start, Room);
             const std::size_t LineEnd = Head.rfind("\r\n");
             Length = LineEnd == std::string_view::npos ? Room : LineEnd + 2;
@@ -74,6 +89,11 @@ void TrimReportFile(int File, std::size_t Size, std::size_t NewestStart, std::si
     }
     std::memmove(Data, Data + Start, Length);
     if (Cut) {
+        // A head cut inside its first line gets a line end of its own before the note.
+        if (!Note.empty() && (Length < 2 || std::string_view(Data + Length - 2, 2) != "\r\n"))
+            Note.insert(0, "\r\n");
+        std::memcpy(Data + Length, Note.data(), Note.size());
+        Length += Note.size();
         std::memcpy(Data + Length, ReportSeparator.data(), ReportSeparator.size());
         Length += ReportSeparator.size();
     }

@@ -22,6 +22,12 @@ struct TStackTraceEntry {
     bool Inlined = false;
 };
 
+// The line that ends a trace which stops before the thread's first call, at the place it stops (before the creator's
+// place, when the thread has one): the last call listed above it is not where the thread began.
+inline constexpr const char* TraceCutTimeLimit = "- ... (older calls not listed: the trace ran out of time)";
+inline constexpr const char* TraceCutFrameLimit = "- ... (older calls not listed: more calls than a trace keeps)";
+inline constexpr const char* TraceCutLost = "- ... (older calls not listed: the stack could not be followed further)";
+
 struct TStackTraceRequest {
     bool HideWithoutLines = false;    // once an entry with a line number is listed, leave out those without
     bool ShowRelativeOffsets = false; // show each entry as its function's start, "+" and the offset

@@ -77,7 +77,7 @@ std::string TStackTracer::Run(std::uintptr_t Begin, std::uintptr_t End, std::uin
         }
     }
     try {
-        return ComposeResult();
+        return ComposeResult(CutLine());
     } catch (...) {
         return "Internal error in KroStackTrace.ComposeResult";
     }
@@ -173,13 +173,35 @@ void TStackTracer::TakeThrowPath(const TRecordedPath& Path) {
     Unwound.Covered = Path.Complete ? StackEnd : Last;
 }
 
+const char* TStackTracer::CutLine() {
+    if (Unwound.ReachedEnd)
+        return nullptr;
+    if (Unwound.Stop == TUnwindStop::TimeLimit)
+        return TraceCutTimeLimit;
+    if (Unwound.Stop == TUnwindStop::FrameLimit)
+        return TraceCutFrameLimit;
+    // The scan of the stack above the certain frames has no end of its own: the trace is whole when its oldest call
+    // is one the unwind tables call the thread's first.
+    const std::size_t Own = Request.ThreadStart != 0 ? 1 : 0;
+    for (std::size_t I = Own; I < Items.size(); ++I) {
+        const TStackItem& Item = Items[I];
+        if (Item.Removed || (!Item.Exact && Item.FunctionName.empty()))
+            continue;
+        return !Item.AtInstruction && Unwinder.Outermost(Item.Address, Item.StackPosition) ? nullptr : TraceCutLost;
+    }
+    return TraceCutLost;
+}
+
 void TStackTracer::CollectPossibleStackItems() {
     Items.reserve(64);
     if (Request.ThreadStart != 0)
         Offer(Request.ThreadStart, 0, true, true);
     // The certain frames account for the stack below Covered: only above it are values candidates.
     std::uintptr_t Covered = StackBegin;
-    if (Unwound.Frames.size() > 1 || Unwound.ReachedEnd) {
+    // Past the limits of the unwinding lies more of what it could not get through in time: no scan there.
+    if (Unwound.Stop == TUnwindStop::TimeLimit || Unwound.Stop == TUnwindStop::FrameLimit)
+        Covered = StackEnd;
+    else if (Unwound.Frames.size() > 1 || Unwound.ReachedEnd) {
         Covered = (Unwound.Covered + 7) & ~std::uintptr_t{7};
         Covered = Covered < StackBegin ? StackBegin : Covered > StackEnd ? StackEnd : Covered;
     }

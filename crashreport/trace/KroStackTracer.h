@@ -104,8 +104,10 @@ private:
     TPathScore LinkBonus(const TStackLink& Link, std::int32_t From, bool AllThroughFunctions, TPathScore Score) const;
     // Step 7.
     void FillFinalOutput();
+    // After step 7: the line that says where the trace stops short of the thread's first call, or null.
+    const char* CutLine();
     // Step 8.
-    std::string ComposeResult() const;
+    std::string ComposeResult(const char* Cut) const;
 
     bool FunctionApproved(std::int32_t Function) const;
     bool HasLine(std::int32_t Index, std::uintptr_t Address) const;

@@ -102,7 +102,7 @@ void TStackTracer::FillFinalOutput() {
     }
 }
 
-std::string TStackTracer::ComposeResult() const {
+std::string TStackTracer::ComposeResult(const char* Cut) const {
     std::vector<const TStackItem*> Listed;
     bool LineListed = false;
     for (std::size_t I = Items.size(); I-- > 0;) {
@@ -119,7 +119,12 @@ std::string TStackTracer::ComposeResult() const {
     std::vector<TStackTraceEntry> All;
     std::vector<bool> Printed;
     std::uintptr_t Previous = 0;
+    // The thread's creator (the first item, listed last) stands below the cut, which ends the thread's own calls.
+    const TStackItem* Creator = Request.ThreadStart != 0 && !Items.empty() ? &Items.front() : nullptr;
+    std::size_t CreatorFrom = SIZE_MAX;
     for (const TStackItem* Item : Listed) {
+        if (Item == Creator)
+            CreatorFrom = All.size();
         const bool Repeated = !All.empty() && Item->FinalAddress == Previous;
         Previous = Item->FinalAddress;
         for (const TTraceInlined& Inlined : Item->Inlined) {
@@ -143,12 +148,26 @@ std::string TStackTracer::ComposeResult() const {
         LineWidth = std::max(LineWidth, (Entry.Line != 0 ? IntToText(Entry.Line).size() : 0) + 1);
     }
     std::vector<TStackTraceEntry> Lines;
-    for (std::size_t I = 0; I < All.size(); ++I)
+    std::size_t CutBefore = SIZE_MAX;
+    for (std::size_t I = 0; I < All.size(); ++I) {
+        if (I == CreatorFrom)
+            CutBefore = Lines.size();
         if (Printed[I])
             Lines.push_back(std::move(All[I]));
+    }
+    if (CutBefore == SIZE_MAX)
+        CutBefore = Lines.size();
 
     std::string Text;
-    for (const TStackTraceEntry& Entry : Lines) {
+    for (std::size_t I = 0; I <= Lines.size(); ++I) {
+        if (I == CutBefore && Cut != nullptr) {
+            if (!Text.empty())
+                Text += "\r\n";
+            Text += Cut;
+        }
+        if (I == Lines.size())
+            break;
+        const TStackTraceEntry& Entry = Lines[I];
         if (!Text.empty())
             Text += "\r\n";
         Text += HexAddress(HasOffset(Entry) ? Entry.FunctionStart : Entry.Address);

@@ -297,6 +297,30 @@ const TStackUnwinder::TKnownCode& TStackUnwinder::Known(std::uintptr_t Lookup, s
     return Slot;
 }
 
+bool TStackUnwinder::Outermost(std::uintptr_t ReturnAddress, std::uintptr_t Slot) {
+    if (!Available() || ReturnAddress <= 1 || Slot == 0)
+        return false;
+    Registers = TUnwindStart{};
+    Registers.InstructionPointer = ReturnAddress;
+    Registers.ReturnAddress = true;
+    Registers.StackPointer = Slot + 8;
+    ReadsLeft = MaxReadsPerStep;
+    Unwinding = true;
+    struct TUnwinding {
+        bool& Flag;
+        ~TUnwinding() { Flag = false; }
+    } During{Unwinding};
+    std::uintptr_t EntryStart = 0, EntryEnd = 0;
+    unw_cursor_t Cursor;
+    if (!EntryOf(ReturnAddress - 1, EntryStart, EntryEnd) || Library.InitRemote(&Cursor, Library.Space, this) < 0)
+        return false;
+    const std::uint64_t MissingBefore = MissingEntries;
+    const int Stepped = Library.Step(&Cursor);
+    unw_word_t Ip = 0;
+    return Stepped == 0 || (Stepped > 0 && MissingEntries == MissingBefore &&
+                            Library.GetRegister(&Cursor, UNW_REG_IP, &Ip) >= 0 && Ip == 0);
+}
+
 void TStackUnwinder::Unwind(const TUnwindStart& Start, TUnwound& Result) {
     Result = TUnwound{};
     TUnwoundFrame First;

@@ -74,6 +74,9 @@ public:
     // How long one unwinding may take, and how many frames it keeps once recursion is folded.
     static constexpr std::uint32_t TimeLimitMs = 10000;
     static constexpr std::size_t MaxFrames = 65536;
+    // Whether the frame that ReturnAddress returns into, whose return address lies at Slot, is the thread's first:
+    // its unwind entry says nothing called it (the program's or a thread's start).
+    bool Outermost(std::uintptr_t ReturnAddress, std::uintptr_t Slot);
     // The code range [Start, End) of the unwind entry that holds Address; false for none.
     bool EntryOf(std::uintptr_t Address, std::uintptr_t& Start, std::uintptr_t& End);
 

@@ -66,11 +66,16 @@ TEST(ReportFileTest, TheFileStaysUnderItsCapDroppingTheOldestReportsWhole) {
             while (InFile.size() > 1 && Total() >= Keep)
                 InFile.erase(InFile.begin());
             if (Total() >= Keep) {
-                // Alone too large: its beginning up to a line end, and the separator.
+                // Alone too large: its beginning up to a line end, the line that says so, and the separator.
+                const std::string Note = "[...] report cut at the report file's size limit of 50000 bytes; the whole "
+                                         "report was " +
+                                         std::to_string(Size) + " bytes long\r\n\r\n";
                 ASSERT_LT(File.size(), Keep);
                 ASSERT_GT(File.size(), Keep - 40);
-                EXPECT_EQ(File.substr(0, File.size() - 4), Text.substr(0, File.size() - 4));
-                EXPECT_EQ(File.substr(File.size() - 6), "\r\n\r\n\r\n");
+                ASSERT_EQ(File.substr(File.size() - Note.size()), Note);
+                const std::size_t Head = File.size() - Note.size();
+                EXPECT_EQ(File.substr(0, Head), Text.substr(0, Head));
+                EXPECT_EQ(File.substr(Head - 2, 2), "\r\n");
                 InFile.back() = File;
             }
         }
@@ -79,6 +84,13 @@ TEST(ReportFileTest, TheFileStaysUnderItsCapDroppingTheOldestReportsWhole) {
             Expected += Entry;
         EXPECT_EQ(File, Expected) << "after report " << Number;
     }
+    // A cap too small to hold the note as well keeps the report's beginning alone.
+    const auto Small = Folder.Path / "small.txt";
+    ASSERT_TRUE(SaveBugReport(Report(1, 5000), true, FileSettings(Small, 100)));
+    const std::string File = ReadWholeFile(Small);
+    ASSERT_LE(File.size(), 75u);
+    EXPECT_EQ(File.substr(0, File.size() - 4), Report(1, 5000).substr(0, File.size() - 4));
+    EXPECT_EQ(File.find("report cut"), std::string::npos);
 }
 
 TEST(ReportFileTest, ReportsWithoutTheHeaderLabelAreCappedToo) {
