@@ -166,7 +166,7 @@ __attribute__((noinline)) void DeepThrow() {
 }
 
 __attribute__((noinline)) void PoolOverflow() {
-    TPool Pool(4);
+    TPool Pool(32); // crash-mark: PoolMake
     const std::string Text = std::string(2000000, '[') + std::string(2000000, ']');
     std::future<std::size_t> Read = Pool.Submit([&Text] { return ReadNested(Text); }); // crash-mark: PoolSubmit
     std::printf("read %zu bytes\n", Read.get());

@@ -60,6 +60,7 @@ MODES = {
     "mail": (None, None, "NullWrite", 0, 0),
     "three-faults": (None, None, "NullWrite", 0, 0),
     "qt-x11": (None, None, "SlotThrow", 0, 0),
+    "deep": (None, None, "DepthGuard", 0, 0),
     "store-thread": ("KroException", r"Access violation at address \$[0-9A-F]+ in module 'crashtest'\. Write of "
                      r"address \$0\.", "StoreFilter", SEGV, SEGV),
 }
@@ -453,15 +454,59 @@ def mail_journey(arguments, marks):
 GDB_FRAME = re.compile(r"^GDBFRAME (\d+) \d+ (\w+) ([0-9a-f]+) (.*)$")
 # Any line of a trace: the address, then the module, unit, line and function as far as known.
 ANY_TRACE_LINE = re.compile(r"^([0-9a-f]+) (\S+)")
-THROWING_MODES = {"throw", "qt-slot", "thread-routine", "thread-throw"}
+THROWING_MODES = {"throw", "qt-slot", "thread-routine", "thread-throw", "deep-throw"}
+# The line that ends a trace which stops before the thread's first call.
+CUT_LINE = re.compile(r"^- \.\.\. \(older calls not listed: .*\)$")
 
 
-def gdb_journey(arguments, mode):
+def fold_recursion(keys):
+    """The positions of keys (oldest first) that a trace keeps of a recursion: a block that repeats, key by key, the
+    block just before it goes, the newer of the two, pass after pass until none does."""
+    live = list(range(len(keys)))
+    changed = True
+    while changed:
+        changed = False
+        seen, previous = {}, []
+        for position, index in enumerate(live):
+            previous.append(seen.get(keys[index], -1))
+            seen[keys[index]] = position
+        gone = set()
+        position = len(live) - 1
+        while position >= 1:
+            earlier = previous[position]
+            between = position - earlier - 1
+            if earlier >= 0 and earlier >= between and \
+                    all(keys[live[position - t]] == keys[live[earlier - t]] for t in range(1, between + 1)):
+                gone.update(live[earlier + 1:position + 1])
+                changed = True
+                position = earlier + 1
+            position -= 1
+        live = [index for index in live if index not in gone]
+    return live
+
+
+def inlined_name_agrees(line, want):
+    """Whether a trace line names the function gdb names want. A debug map keeps 255 bytes of an inlined function's
+    name (with its return type, which gdb leaves out): a name cut there agrees when gdb's goes on where it ends."""
+    if want in line:
+        return True
+    match = TRACE_LINE.match(line)
+    function = match.group(5) if match else ""
+    if len(function.encode("utf-8")) < 255:
+        return False
+    start = function.find(want[:16])
+    return start < 0 or want.startswith(function[start:])
+
+
+def gdb_journey(arguments, mode, in_worker=None):
     """Runs crashtest under gdb, which stops at the fault (or, for an exception, at its throw) and prints the backtrace
     of every thread; then the program goes on and reports. Every real frame of gdb's backtrace of the failing thread
     (not inlined code, not a call gdb reconstructs where a tail jump left no frame) appears in the failing thread's
     trace in the same order, and the trace lists nothing else: the fault stands where gdb's innermost frame stands,
-    the throw's call and every caller's call return where gdb's frames resume."""
+    the throw's call and every caller's call return where gdb's frames resume. A recursion is listed once: gdb's
+    frames are folded as the trace folds them, and a call that recursed from where the thread stood shares that
+    place's line."""
+    in_worker = arguments.thread if in_worker is None else in_worker
     frames_script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "trace", "gdb_frames.py")
     # gdb needs SIGTRAP for itself (to start the program, and at the throw's catchpoint), and stops at the program's
     # own as well; only the program's own breakpoint goes on to the program.
@@ -473,8 +518,8 @@ def gdb_journey(arguments, mode):
     command += ["-ex", "run", "-ex", "frames", "-ex", "delete", "-ex", "handle all nostop noprint pass",
                 "-ex", "handle %s%s nostop noprint pass" % (faults, " SIGTRAP" if mode == "breakpoint" else ""),
                 "-ex", "continue", "--args", arguments.crashtest, mode,
-                "--console"] + (["--thread"] if arguments.thread else [])
-    code, output, errors = run_crashtest(command, timeout=100)
+                "--console"] + (["--thread"] if in_worker else [])
+    code, output, errors = run_crashtest(command, timeout=240)
     stop = re.search(r"^GDBSTOP (\d+)$", output, re.M)
     if not stop:
         fail("gdb did not stop at the crash", output + errors)
@@ -500,9 +545,19 @@ def gdb_journey(arguments, mode):
         real_inlined.append(inlined)
         inlined = []
         interrupted = False
+    kept = fold_recursion([pc for pc, _, _ in reversed(real)])
+    kept = sorted(len(real) - 1 - index for index in kept)
+    real = [real[index] for index in kept]
+    real_inlined = [real_inlined[index] for index in kept]
+    # A function that recursed at the very call where it stands: the caller's call is that same place, one line.
+    for index in range(len(real) - 1, 0, -1):
+        (pc, name, exact), (stood, stood_name, stood_exact) = real[index], real[index - 1]
+        if stood_exact and not exact and name == stood_name and stood < pc <= stood + 15:
+            del real[index], real_inlined[index]
     report_start = output.find(ERROR_TEXT + "\n\n")
     if report_start < 0 or not real:
-        fail("no report, or no frame in gdb's backtrace", output + errors)
+        # (gdb's frames of a deep recursion would be hundreds of thousands of lines.)
+        fail("no report, or no frame in gdb's backtrace", "\n".join(output.splitlines()[-60:]) + errors)
     report = output[report_start + len(ERROR_TEXT) + 2:]
     trace = split_creator(sections(report)[0][1])[0]
     # A function inlined where the next line's function stands shares its address and precedes it.
@@ -536,10 +591,145 @@ def gdb_journey(arguments, mode):
         ours, gdbs = traced_inlined[index], real_inlined[index]
         if entry.group(2) != os.path.basename(arguments.crashtest) or (index == 0 and mode == "breakpoint"):
             continue
-        if len(ours) != len(gdbs) or any(want not in line for line, want in zip(ours, gdbs)):
+        if len(ours) != len(gdbs) or not all(inlined_name_agrees(line, want) for line, want in zip(ours, gdbs)):
             fail("frame %d does not list the functions inlined there as gdb does" % index, listing)
-    print("crashtest %s%s under gdb: %d frames, as gdb shows them" %
-          (mode, " in a worker thread" if arguments.thread else "", len(real)))
+    print("crashtest %s%s under gdb: %d frames, as gdb shows them once recursion is folded" %
+          (mode, " in a worker thread" if in_worker else "", len(real)))
+
+
+def deep_journey(arguments, marks):
+    """Recursion a thousand frames and more deep in the program's own code, as it was built (with or without frame
+    pointers): an exception thrown at a nesting of 500 by a reader whose two functions call each other, which nobody
+    catches, in the main thread and in a worker; and a stack overflow by recursion in a worker of a pool of 32
+    std::threads, saved to the report file. Every thread's trace runs whole: the recursion listed once, and below it
+    every call down to the thread's first (the program's start, or the C library's thread start under the
+    reporter's thread wrapper); no trace says it stopped short. The overflow's report is larger than the report
+    file's cap: the file keeps its beginning and ends it with the line that says where it was cut and how long the
+    report was. Then gdb's backtrace of each failure, folded as a trace folds recursion, has the failing thread's
+    frames and no other."""
+    deep = markers(os.path.join(os.path.dirname(arguments.source), "crashtest_deep.cpp"))
+    module = os.path.basename(arguments.crashtest)
+
+    def report_of(command, code_wanted, what):
+        code, output, errors = run_crashtest(command, timeout=120)
+        if code != code_wanted:
+            fail("%s: exit code %d, not %d" % (what, code, code_wanted), output + errors)
+        reports = reports_of(output, ERROR_TEXT)
+        if len(reports) != 1:
+            fail("%s: %d reports, not one" % (what, len(reports)), output)
+        report = reports[0]
+        for title, lines in sections(report):
+            cut = [line for line in lines if CUT_LINE.match(line)]
+            if cut:
+                fail("%s: the trace of '%s' stops short: %s" % (what, title, cut[0]), report)
+        return report
+
+    def path_of(lines):
+        """A thread's own calls (before its creator), one per frame: the lines of inlined calls left out."""
+        own = split_creator(lines)[0]
+        inlined = inlined_lines(own)
+        return [m for m in (TRACE_LINE.match(line) or ANY_TRACE_LINE.match(line)
+                            for i, line in enumerate(own) if i not in inlined) if m]
+
+    def at(match, unit, line):
+        return match.re is TRACE_LINE and match.group(2) == module and match.group(3) == unit and \
+            int(match.group(4)) == line
+
+    def in_order(path, places, what, report):
+        """Each (unit, line) of places is listed once, in this order, on the way down."""
+        position = 0
+        for unit, line in places:
+            hits = [i for i, m in enumerate(path) if at(m, unit, line)]
+            if len(hits) != 1 or hits[0] < position:
+                fail("%s: %s line %d is listed %d times, or out of order" % (what, unit, line, len(hits)), report)
+            position = hits[0]
+
+    def ends_in_thread_start(path, what, report):
+        # A thread of the threads library begins in the C library (start_thread, and clone3 below it), having run
+        # the reporter's thread wrapper.
+        if not path or path[-1].group(2) != "libc.so.6" or \
+                not any(m.re is TRACE_LINE and m.group(5).startswith("(anonymous namespace)::ThreadStartWrapper")
+                        for m in path):
+            fail("%s: the trace does not end at the thread's start" % what, report)
+
+    for thread in (False, True):
+        what = "deep-throw" + (" in a worker" if thread else "")
+        report = report_of([arguments.crashtest, "deep-throw", "--console"] + (["--thread"] if thread else []),
+                           UNCAUGHT_EXCEPTION, what)
+        if "exception message : Nesting deeper than 500 levels.\r\n" not in report:
+            fail("%s: the report is not the depth guard's exception" % what, report)
+        process_id = int(re.search(r"process id        : \$([0-9a-f]+)", report).group(1), 16)
+        title, lines = sections(report)[0]
+        path = path_of(lines)
+        if not path or not at(path[0], "crashtest_deep", deep["DepthGuard"]):
+            fail("%s: the trace does not start at the throw" % what, report)
+        # The two functions of the recursion once each, then every caller down to the thread's first call.
+        places = [("crashtest_deep", deep[mark]) for mark in
+                  ("HandleNodeGuard", "HandleFlowSequence", "HandleNode", "DocumentHandler", "Parse", "LoadDocument",
+                   "DeepThrow")] + [("crashtest", marks["StartDeepThrow"])]
+        places.append(("crashtest", marks["CrashWorker" if thread else "MainCrash"]))
+        in_order(path, places, what, report)
+        if thread:
+            check_creator(title, lines, "main thread ($%x)" % process_id, marks["StartWorker"], report)
+            ends_in_thread_start(path, what, report)
+        elif path[-1].string.split()[-1] != "_start":
+            fail("%s: the main thread's trace does not end at _start" % what, report)
+
+    saved = tempfile.mkdtemp(prefix="crashtest-deep-")
+    try:
+        report_file = os.path.join(saved, "bugreport.txt")
+        report = report_of([arguments.crashtest, "pool-overflow", "--console", "--file", report_file], SEGV,
+                           "pool-overflow")
+        with open(report_file, "rb") as stream:
+            kept = stream.read()
+    finally:
+        shutil.rmtree(saved, ignore_errors=True)
+    if "exception message : Stack overflow.\r\n" not in report:
+        fail("pool-overflow: the report is not a stack overflow", report)
+    process_id = int(re.search(r"process id        : \$([0-9a-f]+)", report).group(1), 16)
+    main_title = "main thread ($%x)" % process_id
+    threads = sections(report)
+    title, lines = threads[0]
+    if title.startswith(main_title):
+        fail("pool-overflow: the failing thread is not a worker of the pool", report)
+    path = path_of(lines)
+    # Where the overflow struck: in the recursive function, or in what it was calling when it ran out of stack.
+    start = next((i for i, m in enumerate(path) if at(m, "crashtest_deep", deep["ParseNested"])), None)
+    if start is None or any(at(m, "crashtest_deep", deep["ParseNested"]) for m in path[start + 1:]):
+        fail("pool-overflow: the recursion is not listed once", report)
+    if any(m.re is TRACE_LINE and m.group(2) == module and m.group(3) == "crashtest_deep" and
+           int(m.group(4)) != deep["ParseNestedCopy"] for m in path[:start]):
+        fail("pool-overflow: the trace does not start in the recursion", report)
+    in_order(path, [("crashtest_deep", deep["ParseNested"]), ("crashtest_deep", deep["ReadNested"]),
+                    ("crashtest_deep", deep["PoolRun"])], "pool-overflow", report)
+    ends_in_thread_start(path, "pool-overflow", report)
+    # Its creator is the pool's making: the pool's constructor inlined into it, or (built for debugging) the standard
+    # library's construction of a std::thread for the pool's routine.
+    _, header, creator = split_creator(lines)
+    last = TRACE_LINE.match(creator[-1]) if creator else None
+    if header != ">> created by %s at:" % main_title or not last or \
+            not (at(last, "crashtest_deep", deep["PoolMake"]) or "TPool::TPool(int)::" in last.group(5)):
+        fail("pool-overflow: the worker does not name the pool's making as its creator", report)
+    waiting = [(t, l) for t, l in threads[1:] if not t.startswith(main_title) and
+               any(at(m, "crashtest_deep", deep["PoolWait"]) for m in path_of(l))]
+    if len(waiting) != 31:
+        fail("pool-overflow: %d workers of the pool are listed waiting for tasks, not 31" % len(waiting), report)
+    for worker, worker_lines in waiting:
+        ends_in_thread_start(path_of(worker_lines), "pool-overflow, " + worker, report)
+    # The file keeps the report's beginning up to a line end, and says where it was cut and how long it was.
+    whole = report.encode("utf-8")
+    note = ("[...] report cut at the report file's size limit of 50000 bytes; the whole report was %d bytes long"
+            "\r\n\r\n" % len(whole)).encode()
+    if len(whole) <= 50000 or len(kept) > 50000 or not kept.endswith(note) or \
+            not whole.startswith(kept[:-len(note)]) or not kept[:-len(note)].endswith(b"\r\n"):
+        fail("pool-overflow: the report file does not keep the report's beginning and say it was cut "
+             "(report %d bytes, file %d)" % (len(whole), len(kept)), kept.decode("utf-8", "replace")[-400:])
+    print("crashtest deep (%s): the traces run whole through the recursion; the report of %d bytes was cut in the "
+          "file at %d" % (module, len(whole), len(kept)))
+    if arguments.gdb:
+        gdb_journey(arguments, "deep-throw", False)
+        gdb_journey(arguments, "deep-throw", True)
+        gdb_journey(arguments, "pool-overflow", False)
 
 
 def creators_are_the_programs(threads, module, report, what):
@@ -864,6 +1054,8 @@ def main():
                         help="compare the failing thread's trace with gdb's backtrace at the crash or the throw")
     arguments = parser.parse_args()
     marks = markers(arguments.source)
+    if arguments.mode == "deep":
+        return deep_journey(arguments, marks)
     if arguments.gdb:
         return gdb_journey(arguments, arguments.mode)
     if arguments.mode == "two-threads":

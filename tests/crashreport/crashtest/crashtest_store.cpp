@@ -23,17 +23,13 @@ __attribute__((noinline, no_sanitize("undefined"))) void FilterFault(int Keys) {
 
 class TFaultingFilter final : public leveldb::FilterPolicy {
 public:
-    const char* Name() const override {
-        return "crashtest.FaultingFilter";
-    }
+    const char* Name() const override { return "crashtest.FaultingFilter"; }
     void CreateFilter(const leveldb::Slice*, int Count, std::string* Filter) const override {
         if (gettid() != getpid())
             FilterFault(Count); // crash-mark: StoreCreateFilter
         Filter->push_back('\0');
     }
-    bool KeyMayMatch(const leveldb::Slice&, const leveldb::Slice&) const override {
-        return true;
-    }
+    bool KeyMayMatch(const leveldb::Slice&, const leveldb::Slice&) const override { return true; }
 };
 
 } // namespace

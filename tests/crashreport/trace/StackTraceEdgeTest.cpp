@@ -104,7 +104,8 @@ struct TTraced {
     std::vector<TStackTraceEntry> Entries;
 };
 
-TTraced TraceFake(const TFakeStack& Stack, std::uintptr_t Crash, bool ShowOffsets = false) {
+TTraced TraceFake(const TFakeStack& Stack, std::uintptr_t Crash, bool ShowOffsets = false,
+                  std::uintptr_t ThreadStart = 0) {
     TTraceModules Modules;
     TTraceFunctions Functions(Modules);
     EXPECT_TRUE(Modules.Refresh());
@@ -114,6 +115,7 @@ TTraced TraceFake(const TFakeStack& Stack, std::uintptr_t Crash, bool ShowOffset
     Request.OsException = true;
     Request.ExceptionAddress = Crash;
     Request.ShowRelativeOffsets = ShowOffsets;
+    Request.ThreadStart = ThreadStart;
     Request.Entries = &Result.Entries;
     TStackTracer Tracer(Modules, Functions, Request);
     Result.Text = Tracer.Run(Stack.Begin(), Stack.End(), Crash);
@@ -168,6 +170,35 @@ TEST(StackTraceEdgeTest, AChainOfSixAnchorsItsFirstFourAndOneOfFiveNothing) {
         EXPECT_FALSE(Five.Items[I].Anchored) << "item " << I;
         EXPECT_EQ(Five.Items[I].FramePredecessor, -1);
     }
+}
+
+TEST(StackTraceEdgeTest, AStackThatEndsShortOfTheThreadsStartSaysSoAboveTheCreator) {
+    // Six chained calls, and nothing above them that began a thread: the trace says it stops there, on one line after
+    // the oldest call, and the creator's place (given for a thread the reporter saw created) comes after that line.
+    const TTraced Traced = TraceFake(ChainOf(6), CrashSite(), false, ChainSite6());
+    std::vector<std::string> Lines;
+    for (std::size_t At = 0;;) {
+        const std::size_t End = Traced.Text.find("\r\n", At);
+        Lines.push_back(Traced.Text.substr(At, End == std::string::npos ? std::string::npos : End - At));
+        if (End == std::string::npos)
+            break;
+        At = End + 2;
+    }
+    const auto Cut = std::find(Lines.begin(), Lines.end(), TraceCutLost);
+    ASSERT_NE(Cut, Lines.end()) << Traced.Text;
+    EXPECT_EQ(std::count(Lines.begin(), Lines.end(), TraceCutLost), 1) << Traced.Text;
+    ASSERT_EQ(Lines.size(), Traced.Entries.size() + 1) << Traced.Text;
+    // After the cut: the creator's place alone, with whatever was inlined there.
+    std::size_t CreatorLines = 0;
+    while (CreatorLines < Traced.Entries.size() &&
+           Traced.Entries[Traced.Entries.size() - 1 - CreatorLines].Address == Traced.Entries.back().Address)
+        ++CreatorLines;
+    EXPECT_EQ(static_cast<std::size_t>(Lines.end() - Cut - 1), CreatorLines) << Traced.Text;
+    EXPECT_NE(Cut, Lines.begin()) << Traced.Text;
+
+    // Without a creator the line ends the trace.
+    const TTraced Alone = TraceFake(ChainOf(6), CrashSite());
+    EXPECT_TRUE(Alone.Text.ends_with(std::string("\r\n") + TraceCutLost)) << Alone.Text;
 }
 
 TEST(StackTraceEdgeTest, OnlyTheOldestFrameChainAnchors) {

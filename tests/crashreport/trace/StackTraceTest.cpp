@@ -88,6 +88,20 @@ __attribute__((noinline)) void TraceHidingLinelessEntries(std::vector<TStackTrac
     Sink.fetch_add(1);
 }
 
+// A recursion through 70 functions in turn: its period is longer than the unwinder folds as it goes, so a deep one
+// runs into the number of frames a trace keeps.
+constexpr int CycleLength = 70;
+
+template <int N> __attribute__((noinline)) void Cycle(int Depth, std::string& Text) {
+    if (Depth == 0) {
+        TStackTraceRequest Request;
+        ComputeStackTrace(Request, Text);
+    } else {
+        Cycle<(N + 1) % CycleLength>(Depth - 1, Text);
+    }
+    Sink.fetch_add(1);
+}
+
 } // namespace KroTraceTest
 
 namespace {
@@ -355,6 +369,36 @@ TEST(StackTraceTest, HidingEntriesWithoutLinesKeepsThoseBeforeTheFirstLine) {
     Request.Entries = &All;
     ComputeStackTrace(Request, Text);
     EXPECT_GT(All.size(), Entries.size());
+}
+
+TEST(StackTraceTest, ATraceThatStopsShortOfTheThreadsStartSaysSoWhereItStops) {
+    // More frames than a trace keeps, in a recursion it cannot fold as it goes: the trace ends at the limit with the
+    // line that says so, the recursion listed once above it; nothing of the thread's start is listed.
+    std::string Text;
+    pthread_attr_t Attributes;
+    pthread_attr_init(&Attributes);
+    pthread_attr_setstacksize(&Attributes, std::size_t{64} << 20);
+    pthread_t Thread;
+    ASSERT_EQ(pthread_create(
+                  &Thread, &Attributes,
+                  [](void* Result) -> void* {
+                      Cycle<0>(80000, *static_cast<std::string*>(Result));
+                      return nullptr;
+                  },
+                  &Text),
+              0);
+    pthread_join(Thread, nullptr);
+    pthread_attr_destroy(&Attributes);
+    ASSERT_GE(Text.size(), std::strlen(TraceCutFrameLimit)) << Text.substr(0, 2000);
+    EXPECT_EQ(Text.substr(Text.size() - std::strlen(TraceCutFrameLimit)), TraceCutFrameLimit)
+        << Text.substr(Text.size() - std::min<std::size_t>(Text.size(), 2000));
+    std::size_t Cycles = 0;
+    for (std::size_t At = 0; (At = Text.find("KroTraceTest::Cycle<", At)) != std::string::npos; ++At)
+        ++Cycles;
+    EXPECT_GE(Cycles, static_cast<std::size_t>(CycleLength));
+    EXPECT_LE(Cycles, static_cast<std::size_t>(2 * CycleLength + 1));
+    EXPECT_EQ(Text.find("start_thread"), std::string::npos);
+    EXPECT_EQ(Text.find("libc.so.6"), std::string::npos);
 }
 
 TEST(StackTraceTest, AThreadThatHasEndedGivesTheUnreadableTrace) {
