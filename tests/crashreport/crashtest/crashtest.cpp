@@ -16,7 +16,8 @@
 // constructor started before the reporter stand by), deaf-faults (the same with a thread that blocks every signal
 // standing by), stuck-reporter (the report's listing step waits for a lock that a thread the report paused holds),
 // many-threads (a hundred threads stand by and one traces its own stack over and over while the main thread faults
-// holding the thread registry's lock).
+// holding the thread registry's lock), deep-throw (an exception nobody catches, thrown a thousand frames deep in a
+// recursion of two functions), pool-overflow (a stack overflow by recursion in a worker of a pool of 32 std::threads).
 // --thread crashes in a worker thread instead of the main thread. --console writes
 // the box's texts and the report to standard output (no display is used); --box shows the exception box on the
 // display; --no-box shows nothing; --file PATH saves every report to PATH. --history first prints the process id, how
