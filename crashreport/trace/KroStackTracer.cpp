@@ -182,8 +182,7 @@ const char* TStackTracer::CutLine() {
         return TraceCutFrameLimit;
     // The scan of the stack above the certain frames has no end of its own: the trace is whole when its oldest call
     // is one the unwind tables call the thread's first.
-    const std::size_t Own = Request.ThreadStart != 0 ? 1 : 0;
-    for (std::size_t I = Own; I < Items.size(); ++I) {
+    for (std::size_t I = HasCreator ? 1 : 0; I < Items.size(); ++I) {
         const TStackItem& Item = Items[I];
         if (Item.Removed || (!Item.Exact && Item.FunctionName.empty()))
             continue;
@@ -194,8 +193,8 @@ const char* TStackTracer::CutLine() {
 
 void TStackTracer::CollectPossibleStackItems() {
     Items.reserve(64);
-    if (Request.ThreadStart != 0)
-        Offer(Request.ThreadStart, 0, true, true);
+    if (Request.ThreadStart != 0 && Offer(Request.ThreadStart, 0, true, true) && !Items.empty())
+        HasCreator = true;
     // The certain frames account for the stack below Covered: only above it are values candidates.
     std::uintptr_t Covered = StackBegin;
     // Past the limits of the unwinding lies more of what it could not get through in time: no scan there.

@@ -124,5 +124,6 @@ private:
     TStackUnwinder Unwinder;
     TUnwound Unwound;                     // the certain frames, newest first; none when nothing was unwound
     bool StartsAtReturn = false;          // the exception address is a return address, listed at its call
+    bool HasCreator = false;              // the first item is the thread's creator, not a call of the thread
     std::uintptr_t ChainFramePointer = 0; // the frame pointer that heads the live frame chain above the certain frames
 };

@@ -120,7 +120,7 @@ std::string TStackTracer::ComposeResult(const char* Cut) const {
     std::vector<bool> Printed;
     std::uintptr_t Previous = 0;
     // The thread's creator (the first item, listed last) stands below the cut, which ends the thread's own calls.
-    const TStackItem* Creator = Request.ThreadStart != 0 && !Items.empty() ? &Items.front() : nullptr;
+    const TStackItem* Creator = HasCreator ? &Items.front() : nullptr;
     std::size_t CreatorFrom = SIZE_MAX;
     for (const TStackItem* Item : Listed) {
         if (Item == Creator)

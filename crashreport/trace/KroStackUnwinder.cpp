@@ -287,10 +287,11 @@ bool TStackUnwinder::EntryOf(std::uintptr_t Address, std::uintptr_t& Start, std:
 const TStackUnwinder::TKnownCode& TStackUnwinder::Known(std::uintptr_t Lookup, std::uintptr_t Address,
                                                         bool AtInstruction) {
     TKnownCode& Slot = KnownCode[(Lookup ^ (Lookup >> 6)) % KnownCodeSlots];
-    if (Slot.Lookup == Lookup && Lookup != 0)
+    if (Slot.Lookup == Lookup && Slot.AtInstruction == AtInstruction && Lookup != 0)
         return Slot;
     Slot = TKnownCode{};
     Slot.Lookup = Lookup;
+    Slot.AtInstruction = AtInstruction;
     if (!EntryOf(Lookup, Slot.EntryStart, Slot.EntryEnd))
         Slot.EntryEnd = 0;
     Slot.SignalReturn = !AtInstruction && IsSignalReturn(Address);

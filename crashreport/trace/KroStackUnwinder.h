@@ -96,6 +96,7 @@ private:
     // and again.
     struct TKnownCode {
         std::uintptr_t Lookup = 0; // 0: empty
+        bool AtInstruction = false;
         std::uintptr_t EntryStart = 0;
         std::uintptr_t EntryEnd = 0; // 0: no entry holds Lookup
         bool SignalReturn = false;
