@@ -24,6 +24,18 @@ std::uint64_t MonotonicMs() noexcept {
     return static_cast<std::uint64_t>(Now.tv_sec) * 1000 + static_cast<std::uint64_t>(Now.tv_nsec) / 1000000;
 }
 
+// Marks the time the unwinder library reads through the session: the read budget is then the step's.
+class TUnwindingScope final {
+public:
+    explicit TUnwindingScope(bool& Flag) noexcept : Flag(Flag) { Flag = true; }
+    ~TUnwindingScope() { Flag = false; }
+    TUnwindingScope(const TUnwindingScope&) = delete;
+    TUnwindingScope& operator=(const TUnwindingScope&) = delete;
+
+private:
+    bool& Flag;
+};
+
 bool SameCall(const TUnwoundFrame& A, const TUnwoundFrame& B) noexcept {
     return A.Address == B.Address && A.AtInstruction == B.AtInstruction && A.SignalReturn == B.SignalReturn;
 }
@@ -298,28 +310,39 @@ const TStackUnwinder::TKnownCode& TStackUnwinder::Known(std::uintptr_t Lookup, s
     return Slot;
 }
 
+TStackUnwinder::TStep TStackUnwinder::StepCursor(void* Cursor, std::uintptr_t& Ip, std::uintptr_t& Sp) {
+    auto* Position = static_cast<unw_cursor_t*>(Cursor);
+    const std::uint64_t MissingBefore = MissingEntries;
+    const int Stepped = Library.Step(Position);
+    // The outermost frame: its return address is undefined (the program's or the thread's start).
+    if (Stepped == 0)
+        return TStep::Outermost;
+    unw_word_t NextIp = 0, NextSp = 0;
+    // A step the tables did not make (the library's guesses for code without them) ends the walk here.
+    if (Stepped < 0 || MissingEntries != MissingBefore || Library.GetRegister(Position, UNW_REG_IP, &NextIp) < 0 ||
+        Library.GetRegister(Position, UNW_REG_SP, &NextSp) < 0)
+        return TStep::Failed;
+    if (NextIp == 0)
+        return TStep::Outermost;
+    Ip = static_cast<std::uintptr_t>(NextIp);
+    Sp = static_cast<std::uintptr_t>(NextSp);
+    return TStep::Made;
+}
+
 bool TStackUnwinder::Outermost(std::uintptr_t ReturnAddress, std::uintptr_t Slot) {
     if (!Available() || ReturnAddress <= 1 || Slot == 0)
         return false;
-    Registers = TUnwindStart{};
-    Registers.InstructionPointer = ReturnAddress;
-    Registers.ReturnAddress = true;
-    Registers.StackPointer = Slot + 8;
+    TUnwindStart Start;
+    Start.InstructionPointer = ReturnAddress;
+    Start.ReturnAddress = true;
+    Start.StackPointer = Slot + 8;
+    Registers = Start;
     ReadsLeft = MaxReadsPerStep;
-    Unwinding = true;
-    struct TUnwinding {
-        bool& Flag;
-        ~TUnwinding() { Flag = false; }
-    } During{Unwinding};
-    std::uintptr_t EntryStart = 0, EntryEnd = 0;
+    const TUnwindingScope During(Unwinding);
+    std::uintptr_t EntryStart = 0, EntryEnd = 0, Ip = 0, Sp = 0;
     unw_cursor_t Cursor;
-    if (!EntryOf(ReturnAddress - 1, EntryStart, EntryEnd) || Library.InitRemote(&Cursor, Library.Space, this) < 0)
-        return false;
-    const std::uint64_t MissingBefore = MissingEntries;
-    const int Stepped = Library.Step(&Cursor);
-    unw_word_t Ip = 0;
-    return Stepped == 0 || (Stepped > 0 && MissingEntries == MissingBefore &&
-                            Library.GetRegister(&Cursor, UNW_REG_IP, &Ip) >= 0 && Ip == 0);
+    return EntryOf(ReturnAddress - 1, EntryStart, EntryEnd) && Library.InitRemote(&Cursor, Library.Space, this) >= 0 &&
+           StepCursor(&Cursor, Ip, Sp) == TStep::Outermost;
 }
 
 void TStackUnwinder::Unwind(const TUnwindStart& Start, TUnwound& Result) {
@@ -335,11 +358,7 @@ void TStackUnwinder::Unwind(const TUnwindStart& Start, TUnwound& Result) {
         return;
     Registers = Start;
     ReadsLeft = MaxReadsPerStep;
-    Unwinding = true;
-    struct TUnwinding {
-        bool& Flag;
-        ~TUnwinding() { Flag = false; }
-    } During{Unwinding};
+    const TUnwindingScope During(Unwinding);
     for (TKnownCode& Slot : KnownCode)
         Slot = TKnownCode{};
     unw_cursor_t Cursor;
@@ -366,41 +385,30 @@ void TStackUnwinder::Unwind(const TUnwindStart& Start, TUnwound& Result) {
         Current.FunctionStart = Code.EntryStart;
         const bool SignalReturn = Code.SignalReturn;
         Current.SignalReturn = SignalReturn;
-        const std::uint64_t MissingBefore = MissingEntries;
-        const int Stepped = Library.Step(&Cursor);
-        if (Stepped == 0) {
-            // The outermost frame: its return address is undefined (the program's or the thread's start).
-            Result.ReachedEnd = true;
-            Result.Stop = TUnwindStop::Outermost;
-            Result.Covered = StackEnd;
-            return;
-        }
-        unw_word_t Ip = 0, Sp = 0, Bp = 0;
-        // A step the tables did not make (the library's guesses for code without them) ends the walk here.
-        if (Stepped < 0 || MissingEntries != MissingBefore || Library.GetRegister(&Cursor, UNW_REG_IP, &Ip) < 0 ||
-            Library.GetRegister(&Cursor, UNW_REG_SP, &Sp) < 0)
-            return;
-        if (Ip == 0) {
+        std::uintptr_t Ip = 0, Sp = 0;
+        const TStep Stepped = StepCursor(&Cursor, Ip, Sp);
+        if (Stepped == TStep::Outermost) {
             Result.ReachedEnd = true;
             Result.Stop = TUnwindStop::Outermost;
             Result.Covered = StackEnd;
             return;
         }
         // Each caller's frame lies above its callee's, inside the stack.
-        if (Sp <= Stack || Sp > StackEnd)
+        if (Stepped == TStep::Failed || Sp <= Stack || Sp > StackEnd)
             return;
         TUnwoundFrame Next;
-        Next.Address = static_cast<std::uintptr_t>(Ip);
+        Next.Address = Ip;
         Next.AtInstruction = SignalReturn;
         std::uint64_t Stored = 0;
         ++ReadsLeft;
-        if (!SignalReturn && ReadWord(static_cast<std::uintptr_t>(Sp) - 8, Stored) && Stored == Ip)
-            Next.Slot = static_cast<std::uintptr_t>(Sp) - 8;
-        Stack = static_cast<std::uintptr_t>(Sp);
+        if (!SignalReturn && ReadWord(Sp - 8, Stored) && Stored == Ip)
+            Next.Slot = Sp - 8;
+        Stack = Sp;
         Result.Frames.push_back(Next);
         if (FoldRecursion(Result.Frames))
             ++Result.Folded;
         Result.Covered = Stack;
+        unw_word_t Bp = 0;
         Result.HasFramePointer = Library.GetRegister(&Cursor, UNW_X86_64_RBP, &Bp) >= 0;
         Result.FramePointer = Result.HasFramePointer ? static_cast<std::uintptr_t>(Bp) : 0;
     }

@@ -12,8 +12,10 @@
 // start-up into a scope of its own, whose every read of memory and registers comes back here: memory through the safe
 // read (the stack from the tracer's copy), modules and their tables from the tracer's module table. While unwinding,
 // nothing calls the loader and nothing allocates through the C library (the unwinder keeps what it needs in memory it
-// maps itself), and a budget of reads bounds the work on damaged tables. Where a frame lies in code without tables,
-// or the tables lead nowhere sound, unwinding stops and the tracer scans the stack above.
+// maps itself), and a budget of reads per step bounds the work on damaged tables. Recursion is folded as it is found,
+// so that a stack overflow's hundreds of thousands of frames are followed to the thread's start in a fraction of a
+// second and the memory of one pass; a time limit and a limit of frames kept bound the rest. Where a frame lies in code
+// without tables, or the tables lead nowhere sound, unwinding stops and the tracer scans the stack above.
 
 // Where unwinding starts: the registers of code where a thread stands (a fault, a paused thread), or of a call's
 // return (the tracer's own caller).
@@ -104,6 +106,9 @@ private:
     static constexpr std::size_t KnownCodeSlots = 64;
 
     const TKnownCode& Known(std::uintptr_t Lookup, std::uintptr_t Address, bool AtInstruction);
+    // One step of the library's cursor (an unw_cursor_t) to the caller: its return address and stack pointer.
+    enum class TStep { Made, Outermost, Failed };
+    TStep StepCursor(void* Cursor, std::uintptr_t& Ip, std::uintptr_t& Sp);
 
     TTraceModules& Modules;
     std::uintptr_t StackBegin = 0;
@@ -111,7 +116,7 @@ private:
     const std::uint64_t* Stack = nullptr;
     TUnwindStart Registers;
     std::uint64_t ReadsLeft = 0;
-    bool Unwinding = false; // the read budget is the whole unwinding's
+    bool Unwinding = false; // the read budget is set by the step under way
     std::uint64_t MissingEntries = 0;
     std::uintptr_t CacheBase[CacheLines] = {};
     bool CacheValid[CacheLines] = {};
