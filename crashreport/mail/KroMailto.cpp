@@ -21,6 +21,11 @@ std::size_t CharacterLength(std::string_view Text, std::size_t Offset) noexcept 
 
 } // namespace
 
+std::string MailtoCutNote(std::size_t Length) {
+    return "[...] report cut to fit the mail link of at most " + std::to_string(MailtoUrlMax) +
+           " bytes; the whole report was " + std::to_string(Length) + " bytes long";
+}
+
 std::string MailtoUrl(std::string_view Recipient, std::string_view Subject, std::string_view Body) {
     const TCharSet Escaped = MailtoEscapeSet();
     TCharSet AddressEscaped = Escaped;
@@ -28,16 +33,30 @@ std::string MailtoUrl(std::string_view Recipient, std::string_view Subject, std:
     std::string Url = "mailto:" + PercentEncode(Recipient, AddressEscaped, '%') +
                       "?subject=" + PercentEncode(Subject, Escaped, '%') + "&body=";
     Url.reserve(MailtoUrlMax);
+    std::size_t Whole = 0;
+    for (const char C : Body)
+        Whole += Escaped[static_cast<unsigned char>(C)] ? 3 : 1;
+    // A body that does not fit keeps its beginning and ends with a line that says it was cut, where there is room.
+    std::string Note;
+    std::size_t Limit = MailtoUrlMax;
+    if (Url.size() + Whole > MailtoUrlMax) {
+        Note = PercentEncode("\r\n" + MailtoCutNote(Body.size()), Escaped, '%');
+        if (Url.size() + Note.size() <= MailtoUrlMax)
+            Limit -= Note.size();
+        else
+            Note.clear();
+    }
     for (std::size_t Offset = 0; Offset < Body.size();) {
         const std::string_view Character = Body.substr(Offset, CharacterLength(Body, Offset));
         std::size_t Encoded = 0;
         for (const char C : Character)
             Encoded += Escaped[static_cast<unsigned char>(C)] ? 3 : 1;
-        if (Url.size() + Encoded > MailtoUrlMax)
+        if (Url.size() + Encoded > Limit)
             break;
         Url += PercentEncode(Character, Escaped, '%');
         Offset += Character.size();
     }
+    Url += Note;
     if (Url.size() > MailtoUrlMax)
         Url.resize(MailtoUrlMax); // only with a recipient and subject far beyond their fields' sizes
     return Url;
