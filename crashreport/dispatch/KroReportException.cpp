@@ -112,8 +112,9 @@ void HandleRequestSteps(TExceptionRequest& Request, TPausedThreads& Paused) {
             EndProcess(ReportFailureCode());
         if (Action == eaRestartApplication)
             EndProcess(0);
-        // A box that could not be shown, or that ended without a person pressing continue (its display went away),
-        // leaves a failure that only a person may let pass as it is: the process ends.
+        // A failure that ends its thread goes on only by continue: pressed, or taken as the default the settings made
+        // it (by the countdown, or by a box whose display went away). A box that could not be shown, or that went away
+        // with another default, leaves it to nobody: the process ends.
         if (Action != eaContinueApplication && Request.ThreadEnds)
             Request.CanContinue = false;
     } else if (RestartRefused || AutoActionDue(ExceptSettings.AutoClose)) {
