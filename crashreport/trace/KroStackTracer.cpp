@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -154,19 +155,14 @@ void TStackTracer::TakeThrowPath(const TRecordedPath& Path) {
         TUnwound Rest;
         Unwinder.Unwind(Start, Rest);
         Rest.Frames.front().Slot = Recorded > 0 ? SlotOf(Recorded) : 0;
-        Unwound.Frames.insert(Unwound.Frames.end(), Rest.Frames.begin(), Rest.Frames.end());
-        Unwound.Covered = Rest.Covered;
-        Unwound.ReachedEnd = Rest.ReachedEnd;
-        Unwound.Stop = Rest.Stop;
-        Unwound.Folded = Rest.Folded;
-        Unwound.FramePointer = Rest.FramePointer;
-        Unwound.HasFramePointer = Rest.HasFramePointer;
+        Rest.Frames.insert(Rest.Frames.begin(), Unwound.Frames.begin(), Unwound.Frames.end());
+        Unwound = std::move(Rest);
         if (Unwound.Frames.size() > 1)
-            ChainFramePointer = Rest.HasFramePointer ? Rest.FramePointer : 0;
+            ChainFramePointer = Unwound.HasFramePointer ? Unwound.FramePointer : 0;
         return;
     }
-    // A path that ends at a frame without unwind tables goes on above that frame on the live stack, which the
-    // handler's calls (all below the frame that caught) have left alone.
+    // Without the live stack to go on from (a record that ends at code without unwind tables, or one that ends more
+    // than its 128 calls below the frame that caught), the stack above the record's last frame is scanned.
     const std::uintptr_t Last = Path.Frames[Count - 1].Stack;
     Unwound.ReachedEnd = Path.Complete;
     Unwound.Stop = Path.Complete ? TUnwindStop::Outermost : TUnwindStop::NoTables;
