@@ -697,8 +697,9 @@ def deep_journey(arguments, marks):
     start = next((i for i, m in enumerate(path) if at(m, "crashtest_deep", deep["ParseNested"])), None)
     if start is None or any(at(m, "crashtest_deep", deep["ParseNested"]) for m in path[start + 1:]):
         fail("pool-overflow: the recursion is not listed once", report)
+    # (Above the recursive call: the function itself where it ran out, or the library code its copy was in.)
     if any(m.re is TRACE_LINE and m.group(2) == module and m.group(3) == "crashtest_deep" and
-           int(m.group(4)) != deep["ParseNestedCopy"] for m in path[:start]):
+           "::ParseNested(" not in m.group(5) for m in path[:start]):
         fail("pool-overflow: the trace does not start in the recursion", report)
     in_order(path, [("crashtest_deep", deep["ParseNested"]), ("crashtest_deep", deep["ReadNested"]),
                     ("crashtest_deep", deep["PoolRun"])], "pool-overflow", report)
