@@ -591,6 +591,10 @@ def gdb_journey(arguments, mode, in_worker=None):
         ours, gdbs = traced_inlined[index], real_inlined[index]
         if entry.group(2) != os.path.basename(arguments.crashtest) or (index == 0 and mode == "breakpoint"):
             continue
+        # Where it stops, gdb hides the inlined calls that begin at that very instruction (as if they had not been
+        # entered yet): the trace lists them, innermost first, before those gdb shows.
+        if index == 0 and exact and len(ours) > len(gdbs):
+            ours = ours[len(ours) - len(gdbs):]
         if len(ours) != len(gdbs) or not all(inlined_name_agrees(line, want) for line, want in zip(ours, gdbs)):
             fail("frame %d does not list the functions inlined there as gdb does" % index, listing)
     print("crashtest %s%s under gdb: %d frames, as gdb shows them once recursion is folded" %
