@@ -383,3 +383,8 @@ std::u16string AnsiToWide(std::string_view Text, bool AddTerminator) {
         Wide += u'\0';
     return Wide;
 }
+
+std::string ReportCutNote(std::string_view Where, std::size_t Limit, std::size_t Length) {
+    return "[...] report cut " + std::string(Where) + " " + std::to_string(Limit) + " bytes; the whole report was " +
+           std::to_string(Length) + " bytes long";
+}

@@ -123,5 +123,9 @@ template <std::size_t N> constexpr std::array<char, N - 1> Scrambled(const char 
 }
 std::string UnscrambleStr(std::string_view Text);
 
+// The line that ends a report kept only from its beginning: "[...] report cut " + Where (the limit, as "at the
+// report file's size limit of") + " " + Limit + " bytes; the whole report was " + Length + " bytes long".
+std::string ReportCutNote(std::string_view Where, std::size_t Limit, std::size_t Length);
+
 // Each byte becomes one UTF-16 code unit of the same value; with AddTerminator a zero unit is appended.
 std::u16string AnsiToWide(std::string_view Text, bool AddTerminator);

@@ -243,11 +243,8 @@ __attribute__((noinline)) bool ReportCurrentException(bool CanContinue) {
     // The thrower's frames are gone once a handler caught the exception: the trace lists them as the throw
     // recorded them, and without a record starts here, with the throw as its first line.
     TRecordedPath Path;
-    if (CurrentException(Request.Object, Request.ExceptAddr, Stack, &Path) && Path.Count > 0) {
-        // Above the frame that caught it, the thrower's callers still stand on the stack as they were.
-        JoinLivePath(Path);
+    if (CurrentException(Request.Object, Request.ExceptAddr, Stack, &Path) && Path.Count > 0)
         Request.ThrowPath = &Path;
-    }
     Request.Frame = KRO_CALLER_STACK;
     if (Request.ExceptAddr == 0)
         Request.ExceptAddr = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
@@ -314,11 +311,8 @@ void ReportTermination() {
     std::uintptr_t Stack = 0;
     TRecordedPath Path;
     if (CurrentException(Request.Object, Request.ExceptAddr, Stack, &Path)) {
-        if (Path.Count > 0) {
-            // Where nothing caught it, the thrower's frames still stand on the stack, however deep it threw.
-            JoinLivePath(Path);
+        if (Path.Count > 0)
             Request.ThrowPath = &Path;
-        }
         // Nobody caught it, so nothing was unwound: the thrower's frames are still on the stack, from the throw on.
         const auto Here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
         if (Stack > Here)

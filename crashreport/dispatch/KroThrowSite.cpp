@@ -55,6 +55,9 @@ bool CurrentException(TExceptObject& Object, std::uintptr_t& Address, std::uintp
             *Path = LastThrow.Path;
             for (std::uint32_t I = 0; I < Path->Count; ++I)
                 Path->Frames[I].Address = ~Path->Frames[I].Address;
+            // Where nothing caught it the thrower's frames still stand on the stack, however deep it threw; where a
+            // handler did, its callers above the frame that caught.
+            JoinLivePath(*Path);
         }
     }
     return true;

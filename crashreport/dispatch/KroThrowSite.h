@@ -17,6 +17,7 @@ void RecordThrow(const void* Object, const std::type_info* Type, std::uintptr_t 
 
 // The exception the calling thread is handling (inside a catch block, or in a terminate handler), with the address
 // and stack position of its throw when the throw was recorded (else 0), and, when Path is given, a copy of the calls
-// the throw was made in (Count 0 when unknown). False when no exception is being handled.
+// the throw was made in (Count 0 when unknown), joined with the calling thread's live stack (JoinLivePath). False when
+// no exception is being handled.
 bool CurrentException(TExceptObject& Object, std::uintptr_t& Address, std::uintptr_t& Stack,
                       TRecordedPath* Path = nullptr) noexcept;

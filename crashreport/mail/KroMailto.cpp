@@ -2,6 +2,7 @@
 
 #include "KroChildProcess.h"
 #include "KroPercentEncode.h"
+#include "KroStrings.h"
 
 namespace {
 
@@ -19,11 +20,18 @@ std::size_t CharacterLength(std::string_view Text, std::size_t Offset) noexcept 
     return Have;
 }
 
+// How many bytes Text takes escaped over Escaped.
+std::size_t EscapedLength(std::string_view Text, const TCharSet& Escaped) noexcept {
+    std::size_t Length = 0;
+    for (const char C : Text)
+        Length += Escaped[static_cast<unsigned char>(C)] ? 3 : 1;
+    return Length;
+}
+
 } // namespace
 
 std::string MailtoCutNote(std::size_t Length) {
-    return "[...] report cut to fit the mail link of at most " + std::to_string(MailtoUrlMax) +
-           " bytes; the whole report was " + std::to_string(Length) + " bytes long";
+    return ReportCutNote("to fit the mail link of at most", MailtoUrlMax, Length);
 }
 
 std::string MailtoUrl(std::string_view Recipient, std::string_view Subject, std::string_view Body) {
@@ -33,13 +41,10 @@ std::string MailtoUrl(std::string_view Recipient, std::string_view Subject, std:
     std::string Url = "mailto:" + PercentEncode(Recipient, AddressEscaped, '%') +
                       "?subject=" + PercentEncode(Subject, Escaped, '%') + "&body=";
     Url.reserve(MailtoUrlMax);
-    std::size_t Whole = 0;
-    for (const char C : Body)
-        Whole += Escaped[static_cast<unsigned char>(C)] ? 3 : 1;
     // A body that does not fit keeps its beginning and ends with a line that says it was cut, where there is room.
     std::string Note;
     std::size_t Limit = MailtoUrlMax;
-    if (Url.size() + Whole > MailtoUrlMax) {
+    if (Url.size() + EscapedLength(Body, Escaped) > MailtoUrlMax) {
         Note = PercentEncode("\r\n" + MailtoCutNote(Body.size()), Escaped, '%');
         if (Url.size() + Note.size() <= MailtoUrlMax)
             Limit -= Note.size();
@@ -48,10 +53,7 @@ std::string MailtoUrl(std::string_view Recipient, std::string_view Subject, std:
     }
     for (std::size_t Offset = 0; Offset < Body.size();) {
         const std::string_view Character = Body.substr(Offset, CharacterLength(Body, Offset));
-        std::size_t Encoded = 0;
-        for (const char C : Character)
-            Encoded += Escaped[static_cast<unsigned char>(C)] ? 3 : 1;
-        if (Url.size() + Encoded > Limit)
+        if (Url.size() + EscapedLength(Character, Escaped) > Limit)
             break;
         Url += PercentEncode(Character, Escaped, '%');
         Offset += Character.size();

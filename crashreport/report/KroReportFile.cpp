@@ -2,6 +2,7 @@
 
 #include "KroFileHandle.h"
 #include "KroReportFileName.h"
+#include "KroStrings.h"
 
 #include <cerrno>
 #include <climits>
@@ -51,12 +52,6 @@ std::size_t FirstKept(const char* Data, std::size_t Size, std::size_t NewestStar
     return Size - NewestStart < Keep ? NewestStart : Size;
 }
 
-// The line that ends a report the file keeps only the beginning of.
-std::string CutNote(std::size_t MaxSize, std::size_t Length) {
-    return "[...] report cut at the report file's size limit of " + std::to_string(MaxSize) +
-           " bytes; the whole report was " + std::to_string(Length) + " bytes long";
-}
-
 // Brings the file under its cap after a report was written from NewestStart on.
 void TrimReportFile(int File, std::size_t Size, std::size_t NewestStart, std::size_t MaxSize) {
     const std::size_t Keep = MaxSize - MaxSize / 4;
@@ -73,7 +68,8 @@ void TrimReportFile(int File, std::size_t Size, std::size_t NewestStart, std::si
         // was cut and how long it was (where the cap leaves room for it), and its separator.
         Start = NewestStart;
         Length = 0;
-        Note = CutNote(MaxSize, Size - NewestStart - ReportSeparator.size());
+        Note =
+            ReportCutNote("at the report file's size limit of", MaxSize, Size - NewestStart - ReportSeparator.size());
         // (Room for the note's own line end too, when the head ends inside its first line.)
         const std::size_t NoteRoom = Note.size() + 2;
         if (Keep <= ReportSeparator.size() + NoteRoom + 1)

@@ -180,7 +180,7 @@ const char* TStackTracer::CutLine() {
     // is one the unwind tables call the thread's first.
     for (std::size_t I = HasCreator ? 1 : 0; I < Items.size(); ++I) {
         const TStackItem& Item = Items[I];
-        if (Item.Removed || (!Item.Exact && Item.FunctionName.empty()))
+        if (!GivesLine(Item))
             continue;
         return !Item.AtInstruction && Unwinder.Outermost(Item.Address, Item.StackPosition) ? nullptr : TraceCutLost;
     }
@@ -189,8 +189,7 @@ const char* TStackTracer::CutLine() {
 
 void TStackTracer::CollectPossibleStackItems() {
     Items.reserve(64);
-    if (Request.ThreadStart != 0 && Offer(Request.ThreadStart, 0, true, true) && !Items.empty())
-        HasCreator = true;
+    HasCreator = Request.ThreadStart != 0 && Offer(Request.ThreadStart, 0, true, true);
     // The certain frames account for the stack below Covered: only above it are values candidates.
     std::uintptr_t Covered = StackBegin;
     // Past the limits of the unwinding lies more of what it could not get through in time: no scan there.

@@ -104,6 +104,10 @@ private:
     TPathScore LinkBonus(const TStackLink& Link, std::int32_t From, bool AllThroughFunctions, TPathScore Score) const;
     // Step 7.
     void FillFinalOutput();
+    // Whether the final step's item gives a line: it is kept and is certain or names its function.
+    static bool GivesLine(const TStackItem& Item) noexcept {
+        return !Item.Removed && (Item.Exact || !Item.FunctionName.empty());
+    }
     // After step 7: the line that says where the trace stops short of the thread's first call, or null.
     const char* CutLine();
     // Step 8.

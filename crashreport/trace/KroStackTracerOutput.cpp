@@ -107,7 +107,7 @@ std::string TStackTracer::ComposeResult(const char* Cut) const {
     bool LineListed = false;
     for (std::size_t I = Items.size(); I-- > 0;) {
         const TStackItem& Item = Items[I];
-        if (Item.Removed || (!Item.Exact && Item.FunctionName.empty()))
+        if (!GivesLine(Item))
             continue;
         if (Request.HideWithoutLines && Item.Line == 0 && LineListed)
             continue;

@@ -1,12 +1,12 @@
 #include "KroStackUnwinder.h"
 
 #include "KroSafeRead.h"
+#include "KroThreadContext.h"
 
 #include <cstring>
 #include <dlfcn.h>
 #include <libunwind.h>
 #include <sys/ucontext.h>
-#include <time.h>
 
 namespace {
 
@@ -17,12 +17,6 @@ constexpr std::uint64_t MaxReadsPerStep = std::uint64_t{1} << 16;
 constexpr std::size_t StepsPerClockCheck = 256;
 // The longest block of frames a recursion repeats that is folded as the frames are found.
 constexpr std::size_t MaxFoldedPeriod = 64;
-
-std::uint64_t MonotonicMs() noexcept {
-    timespec Now{};
-    clock_gettime(CLOCK_MONOTONIC, &Now);
-    return static_cast<std::uint64_t>(Now.tv_sec) * 1000 + static_cast<std::uint64_t>(Now.tv_nsec) / 1000000;
-}
 
 // Marks the time the unwinder library reads through the session: the read budget is then the step's.
 class TUnwindingScope final {
@@ -364,7 +358,7 @@ void TStackUnwinder::Unwind(const TUnwindStart& Start, TUnwound& Result) {
     unw_cursor_t Cursor;
     if (Library.InitRemote(&Cursor, Library.Space, this) < 0)
         return;
-    const std::uint64_t Deadline = MonotonicMs() + TimeLimitMs;
+    const std::int64_t Deadline = MonotonicMs() + TimeLimitMs;
     std::uintptr_t Stack = Start.StackPointer;
     for (std::size_t Steps = 1;; ++Steps) {
         if (Steps % StepsPerClockCheck == 0 && MonotonicMs() > Deadline) {
